@@ -1,0 +1,269 @@
+#include "platform/errors.h"
+#include "platform/gui/application.h"
+#include "ui/LogFormUnit.h"
+
+#include "ui_LogFormUnit.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> shownErrors;
+
+void recordError(const std::exception &error)
+{
+    shownErrors.emplace_back(error.what());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+class TestLogForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TApplication::SetExceptionHandler(recordError); }
+    void init()
+    {
+        shownErrors.clear();
+        owner = std::make_unique<QWidget>();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        path = dir->filePath(QStringLiteral("quillfen.log"));
+    }
+    void cleanup()
+    {
+        owner.reset();
+        dir.reset();
+    }
+
+    void loadsTheFileLineForLine_data();
+    void loadsTheFileLineForLine();
+    void unreadableFileMakesNoViewer_data();
+    void unreadableFileMakesNoViewer();
+    void windowLayout();
+    void tabOrder();
+    void refreshShowsNewEntriesAndDropsTypedText();
+    void refreshOfAVanishedFileKeepsTheText();
+    void okAndCloseBoxOnlyHide_data();
+    void okAndCloseBoxOnlyHide();
+    void longLinesAreNotWrapped();
+    void severalViewersAtOnce();
+    void resizingFollowsTheEdges();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    std::unique_ptr<QWidget> owner;
+};
+
+void TestLogForm::loadsTheFileLineForLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF") << QByteArray("\r\n\r\nline 3\r\n    indented\r\n") << QStringLiteral("\n\nline 3\n    indented\n");
+    QTest::newRow("LF") << QByteArray("a\nb") << QStringLiteral("a\nb");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("UTF-8") << QByteArray("task N\xC2\xB0 0\r\n") << QStringLiteral("task N\u00B0 0\n");
+}
+
+void TestLogForm::loadsTheFileLineForLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    writeFile(path, bytes);
+    TLogForm form(path.toStdString(), owner.get());
+    QCOMPARE(form.FileName, path.toStdString());
+    QCOMPARE(form.ui->edt_textFile->toPlainText(), shown);
+    QCOMPARE(readFile(path), bytes);
+}
+
+void TestLogForm::unreadableFileMakesNoViewer_data()
+{
+    QTest::addColumn<bool>("asFolder");
+    QTest::newRow("missing") << false;
+    QTest::newRow("a folder") << true;
+}
+
+void TestLogForm::unreadableFileMakesNoViewer()
+{
+    QFETCH(bool, asFolder);
+    if (asFolder)
+        QVERIFY(QDir().mkpath(path));
+    try {
+        TLogForm form(path.toStdString(), owner.get());
+        QFAIL("the viewer was created");
+    } catch (const EFOpenError &error) {
+        QVERIFY2(std::string(error.what()).find(path.toStdString()) != std::string::npos, error.what());
+    }
+    QVERIFY(owner->findChildren<TLogForm *>().isEmpty());
+}
+
+void TestLogForm::windowLayout()
+{
+    writeFile(path, "x");
+    TLogForm form(path.toStdString(), owner.get());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quillfen Log"));
+    QVERIFY(form.isWindow());
+    QCOMPARE(form.windowModality(), Qt::NonModal);
+    QCOMPARE(form.ui->btn_OK->text(), QStringLiteral("OK"));
+    QCOMPARE(form.ui->btn_refresh->text(), QStringLiteral("Refresh"));
+    QCOMPARE(form.font().pixelSize(), 11);
+    // Refresh is the smaller button, in the bottom left corner, lower than OK.
+    const QRect ok = form.ui->btn_OK->geometry();
+    const QRect refresh = form.ui->btn_refresh->geometry();
+    QVERIFY(refresh.left() < ok.left());
+    QVERIFY(refresh.bottom() > ok.bottom());
+    QVERIFY(refresh.width() * refresh.height() < ok.width() * ok.height());
+    QVERIFY(form.ui->edt_textFile->geometry().bottom() < ok.top());
+}
+
+void TestLogForm::tabOrder()
+{
+    writeFile(path, "x");
+    TLogForm form(path.toStdString(), owner.get());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.ui->edt_textFile->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form.ui->edt_textFile);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ui->btn_OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ui->btn_refresh);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ui->edt_textFile);
+}
+
+void TestLogForm::refreshShowsNewEntriesAndDropsTypedText()
+{
+    writeFile(path, "first\r\n");
+    TLogForm form(path.toStdString(), owner.get());
+    form.show();
+    QTest::keyClicks(form.ui->edt_textFile, "typed");
+    QVERIFY(form.ui->edt_textFile->toPlainText().contains(QStringLiteral("typed")));
+    QCOMPARE(readFile(path), QByteArray("first\r\n"));
+
+    writeFile(path, "first\r\nsecond\r\n");
+    QTest::mouseClick(form.ui->btn_refresh, Qt::LeftButton);
+    QCOMPARE(form.ui->edt_textFile->toPlainText(), QStringLiteral("first\nsecond\n"));
+    QVERIFY(shownErrors.empty());
+    QVERIFY(form.isVisible());
+}
+
+void TestLogForm::refreshOfAVanishedFileKeepsTheText()
+{
+    writeFile(path, "kept\r\n");
+    TLogForm form(path.toStdString(), owner.get());
+    form.show();
+    QVERIFY(QFile::remove(path));
+    QTest::mouseClick(form.ui->btn_refresh, Qt::LeftButton);
+    QCOMPARE(shownErrors.size(), std::size_t(1));
+    QVERIFY2(shownErrors[0].find(path.toStdString()) != std::string::npos, shownErrors[0].c_str());
+    QCOMPARE(form.ui->edt_textFile->toPlainText(), QStringLiteral("kept\n"));
+    QVERIFY(form.isVisible());
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, form.btn_refreshClick());
+}
+
+void TestLogForm::okAndCloseBoxOnlyHide_data()
+{
+    QTest::addColumn<bool>("byOk");
+    QTest::newRow("OK") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestLogForm::okAndCloseBoxOnlyHide()
+{
+    QFETCH(bool, byOk);
+    writeFile(path, "x");
+    QPointer<TLogForm> form = new TLogForm(path.toStdString(), owner.get());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    if (byOk)
+        QTest::mouseClick(form->ui->btn_OK, Qt::LeftButton);
+    else
+        QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!form.isNull());
+    owner.reset();
+    QVERIFY(form.isNull());
+}
+
+void TestLogForm::longLinesAreNotWrapped()
+{
+    const QByteArray line = "    \"/usr/bin/mplex\" -f 8 -V -o " + QByteArray(400, 'x') + "\r\n";
+    writeFile(path, line + "short\r\n");
+    TLogForm form(path.toStdString(), owner.get());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QPlainTextEdit *edit = form.ui->edt_textFile;
+    QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(edit->document()->lineCount(), 3);
+    QScrollBar *bar = edit->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestLogForm::severalViewersAtOnce()
+{
+    writeFile(path, "x");
+    auto *first = new TLogForm(path.toStdString(), owner.get());
+    auto *second = new TLogForm(path.toStdString(), owner.get());
+    first->show();
+    second->show();
+    QVERIFY(first->isVisible() && second->isVisible());
+    QCOMPARE(owner->findChildren<TLogForm *>().size(), 2);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestLogForm::resizingFollowsTheEdges()
+{
+    writeFile(path, "x");
+    TLogForm form(path.toStdString(), owner.get());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QSize before = form.size();
+    const QRect text = form.ui->edt_textFile->geometry();
+    const QRect ok = form.ui->btn_OK->geometry();
+    const QRect refresh = form.ui->btn_refresh->geometry();
+    form.resize(before + QSize(100, 50));
+    QTRY_COMPARE(form.size(), before + QSize(100, 50));
+    QCOMPARE(form.ui->edt_textFile->geometry(), text.adjusted(0, 0, 100, 50));
+    QCOMPARE(form.ui->btn_OK->geometry(), ok.translated(0, 50));
+    QCOMPARE(form.ui->btn_refresh->geometry(), refresh.translated(0, 50));
+}
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestLogForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_logform.moc"

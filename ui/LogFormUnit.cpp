@@ -1,0 +1,111 @@
+#include "ui/LogFormUnit.h"
+
+#include "platform/errors.h"
+#include "platform/gui/application.h"
+
+#include "ui_LogFormUnit.h"
+
+#include <QPushButton>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void raiseOpenError(const std::string &path, int error)
+{
+    throw EFOpenError("Cannot open file \"" + path + "\". " + std::generic_category().message(error));
+}
+
+// The whole file as text with LF line ends (CR LF or LF in the file).
+QString readTextFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        raiseOpenError(path, errno);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            raiseOpenError(path, error);
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+// Runs a command of the window; an error it raises goes to the application's error box.
+template <typename Command>
+void guarded(Command command)
+{
+    try {
+        command();
+    } catch (const Exception &error) {
+        TApplication::ShowException(error);
+    }
+}
+
+} // namespace
+
+TLogForm::TLogForm(const std::string &fileName, QWidget *owner)
+    : QWidget(owner, Qt::Window), FileName(fileName), ui(std::make_unique<Ui::TLogForm>())
+{
+    QFont face = font();
+    face.setPixelSize(11);
+    setFont(face);
+    ui->setupUi(this);
+    designSize = size();
+    textDesign = ui->edt_textFile->geometry();
+    okDesign = ui->btn_OK->geometry();
+    refreshDesign = ui->btn_refresh->geometry();
+
+    connect(ui->btn_OK, &QPushButton::clicked, this, [this] { guarded([this] { btn_OKClick(); }); });
+    connect(ui->btn_refresh, &QPushButton::clicked, this, [this] { guarded([this] { btn_refreshClick(); }); });
+
+    LoadFile();
+}
+
+TLogForm::~TLogForm() = default;
+
+void TLogForm::btn_OKClick()
+{
+    hide();
+}
+
+void TLogForm::btn_refreshClick()
+{
+    LoadFile();
+}
+
+void TLogForm::LoadFile()
+{
+    // Read first, so that a failure leaves the box as it was.
+    const QString text = readTextFile(FileName);
+    ui->edt_textFile->setPlainText(text);
+}
+
+void TLogForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!ui || designSize.isEmpty())
+        return;
+    // The text box follows all four edges; the buttons keep their distance from the left and
+    // bottom edges.
+    const int dw = width() - designSize.width();
+    const int dh = height() - designSize.height();
+    ui->edt_textFile->setGeometry(textDesign.adjusted(0, 0, dw, dh));
+    ui->btn_OK->setGeometry(okDesign.translated(0, dh));
+    ui->btn_refresh->setGeometry(refreshDesign.translated(0, dh));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TLogForm;
+}
+
+// A window that shows a text file (the run log) and reads it again on Refresh. It is not modal;
+// OK and the close box only hide it, and the owner frees it.
+class TLogForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Loads the file at once; raises EFOpenError when it cannot be read, and then no window
+    // exists. The caller shows the window.
+    TLogForm(const std::string &fileName, QWidget *owner);
+    ~TLogForm() override;
+
+    std::string FileName;
+
+    std::unique_ptr<Ui::TLogForm> ui;
+
+    void btn_OKClick();
+    // Raises EFOpenError when the file cannot be read; the text box keeps its text.
+    void btn_refreshClick();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void LoadFile();
+
+    QSize designSize;
+    QRect textDesign, okDesign, refreshDesign;
+};
