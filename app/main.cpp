@@ -1,15 +1,30 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/application.h"
+#include "platform/gui/messagebox_gui.h"
+#include "ui/main.h"
 
-#include <QMainWindow>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("Quillfen"));
     TApplication::setApplicationDisplayName(QStringLiteral("Quillfen"));
+    InstallGuiMessageBoxes();
     LoadFormatSettingsFromSystem();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillfen"));
-    window.show();
-    return app.exec();
+
+    auto *window = new TForm1;
+    window->show();
+    const int code = TApplication::exec();
+
+    // A run may still be going on: its worker is blocked waiting for a tool, and destroying a
+    // running thread object aborts the process. End here without destroying anything, leaving
+    // the tool to run on in its own session.
+    if (window->TasksRunning) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    delete window;
+    return code;
 }
