@@ -2,8 +2,6 @@
 #include "platform/gui/application.h"
 #include "ui/LogFormUnit.h"
 
-#include "ui_LogFormUnit.h"
-
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -22,6 +20,16 @@ std::vector<std::string> shownErrors;
 void recordError(const std::exception &error)
 {
     shownErrors.emplace_back(error.what());
+}
+
+QPlainTextEdit *textBox(QWidget *form)
+{
+    return form->findChild<QPlainTextEdit *>(QStringLiteral("edt_textFile"));
+}
+
+QPushButton *button(QWidget *form, const char *name)
+{
+    return form->findChild<QPushButton *>(QLatin1String(name));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -98,7 +106,7 @@ void TestLogForm::loadsTheFileLineForLine()
     writeFile(path, bytes);
     TLogForm form(path.toStdString(), owner.get());
     QCOMPARE(form.FileName, path.toStdString());
-    QCOMPARE(form.ui->edt_textFile->toPlainText(), shown);
+    QCOMPARE(textBox(&form)->toPlainText(), shown);
     QCOMPARE(readFile(path), bytes);
 }
 
@@ -130,16 +138,16 @@ void TestLogForm::windowLayout()
     QCOMPARE(form.windowTitle(), QStringLiteral("Quillfen Log"));
     QVERIFY(form.isWindow());
     QCOMPARE(form.windowModality(), Qt::NonModal);
-    QCOMPARE(form.ui->btn_OK->text(), QStringLiteral("OK"));
-    QCOMPARE(form.ui->btn_refresh->text(), QStringLiteral("Refresh"));
+    QCOMPARE(button(&form, "btn_OK")->text(), QStringLiteral("OK"));
+    QCOMPARE(button(&form, "btn_refresh")->text(), QStringLiteral("Refresh"));
     QCOMPARE(form.font().pixelSize(), 11);
     // Refresh is the smaller button, in the bottom left corner, lower than OK.
-    const QRect ok = form.ui->btn_OK->geometry();
-    const QRect refresh = form.ui->btn_refresh->geometry();
+    const QRect ok = button(&form, "btn_OK")->geometry();
+    const QRect refresh = button(&form, "btn_refresh")->geometry();
     QVERIFY(refresh.left() < ok.left());
     QVERIFY(refresh.bottom() > ok.bottom());
     QVERIFY(refresh.width() * refresh.height() < ok.width() * ok.height());
-    QVERIFY(form.ui->edt_textFile->geometry().bottom() < ok.top());
+    QVERIFY(textBox(&form)->geometry().bottom() < ok.top());
 }
 
 void TestLogForm::tabOrder()
@@ -149,14 +157,14 @@ void TestLogForm::tabOrder()
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.ui->edt_textFile->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form.ui->edt_textFile);
+    textBox(&form)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), textBox(&form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.ui->btn_OK);
+    QCOMPARE(QApplication::focusWidget(), button(&form, "btn_OK"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.ui->btn_refresh);
+    QCOMPARE(QApplication::focusWidget(), button(&form, "btn_refresh"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.ui->edt_textFile);
+    QCOMPARE(QApplication::focusWidget(), textBox(&form));
 }
 
 void TestLogForm::refreshShowsNewEntriesAndDropsTypedText()
@@ -164,13 +172,13 @@ void TestLogForm::refreshShowsNewEntriesAndDropsTypedText()
     writeFile(path, "first\r\n");
     TLogForm form(path.toStdString(), owner.get());
     form.show();
-    QTest::keyClicks(form.ui->edt_textFile, "typed");
-    QVERIFY(form.ui->edt_textFile->toPlainText().contains(QStringLiteral("typed")));
+    QTest::keyClicks(textBox(&form), "typed");
+    QVERIFY(textBox(&form)->toPlainText().contains(QStringLiteral("typed")));
     QCOMPARE(readFile(path), QByteArray("first\r\n"));
 
     writeFile(path, "first\r\nsecond\r\n");
-    QTest::mouseClick(form.ui->btn_refresh, Qt::LeftButton);
-    QCOMPARE(form.ui->edt_textFile->toPlainText(), QStringLiteral("first\nsecond\n"));
+    QTest::mouseClick(button(&form, "btn_refresh"), Qt::LeftButton);
+    QCOMPARE(textBox(&form)->toPlainText(), QStringLiteral("first\nsecond\n"));
     QVERIFY(shownErrors.empty());
     QVERIFY(form.isVisible());
 }
@@ -181,10 +189,10 @@ void TestLogForm::refreshOfAVanishedFileKeepsTheText()
     TLogForm form(path.toStdString(), owner.get());
     form.show();
     QVERIFY(QFile::remove(path));
-    QTest::mouseClick(form.ui->btn_refresh, Qt::LeftButton);
+    QTest::mouseClick(button(&form, "btn_refresh"), Qt::LeftButton);
     QCOMPARE(shownErrors.size(), std::size_t(1));
     QVERIFY2(shownErrors[0].find(path.toStdString()) != std::string::npos, shownErrors[0].c_str());
-    QCOMPARE(form.ui->edt_textFile->toPlainText(), QStringLiteral("kept\n"));
+    QCOMPARE(textBox(&form)->toPlainText(), QStringLiteral("kept\n"));
     QVERIFY(form.isVisible());
     QVERIFY_THROWS_EXCEPTION(EFOpenError, form.btn_refreshClick());
 }
@@ -204,7 +212,7 @@ void TestLogForm::okAndCloseBoxOnlyHide()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     if (byOk)
-        QTest::mouseClick(form->ui->btn_OK, Qt::LeftButton);
+        QTest::mouseClick(button(form, "btn_OK"), Qt::LeftButton);
     else
         QVERIFY(form->close());
     QVERIFY(!form->isVisible());
@@ -221,7 +229,7 @@ void TestLogForm::longLinesAreNotWrapped()
     TLogForm form(path.toStdString(), owner.get());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QPlainTextEdit *edit = form.ui->edt_textFile;
+    QPlainTextEdit *edit = textBox(&form);
     QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(edit->document()->lineCount(), 3);
     QScrollBar *bar = edit->horizontalScrollBar();
@@ -249,14 +257,14 @@ void TestLogForm::resizingFollowsTheEdges()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QSize before = form.size();
-    const QRect text = form.ui->edt_textFile->geometry();
-    const QRect ok = form.ui->btn_OK->geometry();
-    const QRect refresh = form.ui->btn_refresh->geometry();
+    const QRect text = textBox(&form)->geometry();
+    const QRect ok = button(&form, "btn_OK")->geometry();
+    const QRect refresh = button(&form, "btn_refresh")->geometry();
     form.resize(before + QSize(100, 50));
     QTRY_COMPARE(form.size(), before + QSize(100, 50));
-    QCOMPARE(form.ui->edt_textFile->geometry(), text.adjusted(0, 0, 100, 50));
-    QCOMPARE(form.ui->btn_OK->geometry(), ok.translated(0, 50));
-    QCOMPARE(form.ui->btn_refresh->geometry(), refresh.translated(0, 50));
+    QCOMPARE(textBox(&form)->geometry(), text.adjusted(0, 0, 100, 50));
+    QCOMPARE(button(&form, "btn_OK")->geometry(), ok.translated(0, 50));
+    QCOMPARE(button(&form, "btn_refresh")->geometry(), refresh.translated(0, 50));
 }
 
 int main(int argc, char **argv)
