@@ -1,0 +1,199 @@
+#include "platform/convert.h"
+
+#include "platform/errors.h"
+
+#include <QString>
+
+#include <charconv>
+#include <system_error>
+
+namespace {
+
+// A cursor over the text; every part may be preceded by blanks, so the scanners skip them.
+class Scanner
+{
+public:
+    explicit Scanner(const std::string &text) : s(QString::fromStdString(text)) {}
+
+    void skipBlanks()
+    {
+        while (pos < s.size() && s[pos] == QLatin1Char(' '))
+            ++pos;
+    }
+
+    bool atEnd()
+    {
+        skipBlanks();
+        return pos == s.size();
+    }
+
+    bool scanLiteral(const QString &literal, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+    {
+        skipBlanks();
+        if (literal.isEmpty() || QStringView(s).mid(pos, literal.size()).compare(literal, cs) != 0)
+            return false;
+        pos += literal.size();
+        return true;
+    }
+
+    // A run of digits; false when none. Saturates far above any valid field.
+    bool scanNumber(int &value)
+    {
+        skipBlanks();
+        const qsizetype start = pos;
+        long long v = 0;
+        while (pos < s.size() && s[pos] >= QLatin1Char('0') && s[pos] <= QLatin1Char('9')) {
+            if (v < 1000000)
+                v = v * 10 + (s[pos].unicode() - '0');
+            ++pos;
+        }
+        value = static_cast<int>(v);
+        return pos > start;
+    }
+
+    // Digits appended to out, without blanks before them.
+    qsizetype takeDigits(std::string &out)
+    {
+        const qsizetype start = pos;
+        while (pos < s.size() && s[pos] >= QLatin1Char('0') && s[pos] <= QLatin1Char('9'))
+            out += static_cast<char>(s[pos++].unicode());
+        return pos - start;
+    }
+
+    bool takeChar(char c)
+    {
+        if (pos < s.size() && s[pos] == QLatin1Char(c)) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+
+    bool takeLiteral(const QString &literal)
+    {
+        if (literal.isEmpty() || QStringView(s).mid(pos, literal.size()) != literal)
+            return false;
+        pos += literal.size();
+        return true;
+    }
+
+private:
+    QString s;
+    qsizetype pos = 0;
+};
+
+enum class HalfDay { None, Morning, Afternoon };
+
+HalfDay scanHalfDay(Scanner &sc, const TFormatSettings &formats)
+{
+    if (sc.scanLiteral(QString::fromStdString(formats.TimeAMString), Qt::CaseInsensitive))
+        return HalfDay::Morning;
+    if (sc.scanLiteral(QString::fromStdString(formats.TimePMString), Qt::CaseInsensitive))
+        return HalfDay::Afternoon;
+    if (sc.scanLiteral(QStringLiteral("AM"), Qt::CaseInsensitive))
+        return HalfDay::Morning;
+    if (sc.scanLiteral(QStringLiteral("PM"), Qt::CaseInsensitive))
+        return HalfDay::Afternoon;
+    return HalfDay::None;
+}
+
+} // namespace
+
+bool TryStrToFloat(const std::string &text, double &value, const TFormatSettings &formats)
+{
+    Scanner sc(text);
+    sc.skipBlanks();
+    std::string number;
+    if (sc.takeChar('-'))
+        number += '-';
+    else
+        sc.takeChar('+');
+    std::string digits;
+    const qsizetype intDigits = sc.takeDigits(digits);
+    const bool separator = sc.takeLiteral(QString::fromStdString(formats.DecimalSeparator));
+    std::string fraction;
+    if (separator)
+        sc.takeDigits(fraction);
+    if (intDigits == 0 && !separator)
+        return false;
+    number += digits.empty() ? "0" : digits;
+    number += '.';
+    number += fraction.empty() ? "0" : fraction;
+    bool negativeExponent = false;
+    if (sc.takeChar('e') || sc.takeChar('E')) {
+        number += 'e';
+        if (sc.takeChar('-')) {
+            number += '-';
+            negativeExponent = true;
+        } else {
+            sc.takeChar('+');
+        }
+        if (sc.takeDigits(number) == 0)
+            return false;
+    }
+    if (!sc.atEnd())
+        return false;
+
+    double v = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to hold reads as zero; too large is no number.
+        if (!negativeExponent)
+            return false;
+        v = 0;
+    } else if (ec != std::errc() || end != number.data() + number.size()) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+double StrToFloat(const std::string &text, const TFormatSettings &formats)
+{
+    double value = 0;
+    if (!TryStrToFloat(text, value, formats))
+        throw EConvertError("'" + text + "' is not a valid floating point value");
+    return value;
+}
+
+bool TryStrToTime(const std::string &text, double &time, const TFormatSettings &formats)
+{
+    Scanner sc(text);
+    const QString timeSeparator = QString::fromStdString(formats.TimeSeparator);
+    HalfDay halfDay = scanHalfDay(sc, formats);
+
+    int hours = 0, minutes = 0, seconds = 0, msecs = 0;
+    if (!sc.scanNumber(hours) || !sc.scanLiteral(timeSeparator) || !sc.scanNumber(minutes))
+        return false;
+    if (sc.scanLiteral(timeSeparator)) {
+        if (!sc.scanNumber(seconds))
+            return false;
+        if (sc.scanLiteral(QString::fromStdString(formats.DecimalSeparator)) && !sc.scanNumber(msecs))
+            return false;
+    }
+    if (halfDay == HalfDay::None)
+        halfDay = scanHalfDay(sc, formats);
+    if (!sc.atEnd())
+        return false;
+
+    if (halfDay != HalfDay::None) {
+        if (hours < 1 || hours > 12)
+            return false;
+        if (hours == 12)
+            hours = 0;
+        if (halfDay == HalfDay::Afternoon)
+            hours += 12;
+    }
+    if (hours > 23 || minutes > 59 || seconds > 59 || msecs > 999)
+        return false;
+    time = ((hours * 60.0 + minutes) * 60.0 + seconds + msecs / 1000.0) / 86400.0;
+    return true;
+}
+
+double StrToTime(const std::string &text, const TFormatSettings &formats)
+{
+    double time = 0;
+    if (!TryStrToTime(text, time, formats))
+        throw EConvertError("'" + text + "' is not a valid time");
+    return time;
+}

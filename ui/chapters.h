@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Chapter positions. The stored form is the accepted lines joined with "," (what a task keeps
+// and the author step passes on); the display form puts one position per line.
+namespace Chapters {
+
+// The stored form of the given lines: frame numbers become times at the rate of the video
+// standard (exactly "PAL" is 25 frames per second, anything else 29.97), a frames suffix
+// "hh:mm:ss:ff" becomes "hh:mm:ss.ff", and lines that do not then read as a time of day
+// with the user's regional formats are dropped. Accepted lines are kept as typed.
+std::string FromLines(const std::vector<std::string> &lines, const std::string &videoStandard);
+
+// The line one entry becomes after the frame-number and frames-suffix rewrites.
+std::string RewriteLine(const std::string &line, const std::string &videoStandard);
+
+// The stored form with each "," turned into CR LF.
+std::string DisplayForm(const std::string &stored);
+
+// The lines of a text that may end its lines with LF or CR LF. A line break at the very end
+// starts no further line.
+std::vector<std::string> SplitLines(const std::string &text);
+
+// The whole file as text, each of its lines followed by CR LF. Raises EInOutError when the
+// file cannot be opened or read.
+std::string ReadTextFile(const std::string &path);
+
+} // namespace Chapters
