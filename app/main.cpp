@@ -1,6 +1,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/application.h"
 #include "platform/gui/messagebox_gui.h"
+#include "platform/poweroff_linux.h"
 #include "ui/main.h"
 
 #include <cstdio>
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     TApplication::setApplicationDisplayName(QStringLiteral("Quillfen"));
     InstallGuiMessageBoxes();
     LoadFormatSettingsFromSystem();
+    // Only the program itself may power the computer off; nothing else installs the system bus.
+    PowerOff::InstallSystemBus();
 
     auto *window = new TForm1;
     window->show();
