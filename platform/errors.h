@@ -26,6 +26,13 @@ public:
     using Exception::Exception;
 };
 
+// A file cannot be created or opened for writing.
+class EFCreateError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // A text cannot be read as a number, date or time.
 class EConvertError : public Exception
 {

@@ -1,0 +1,181 @@
+#include "platform/inifile.h"
+
+#include "platform/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string Trim(const std::string &s)
+{
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    while (begin < end && IsBlank(s[begin]))
+        ++begin;
+    while (end > begin && IsBlank(s[end - 1]))
+        --end;
+    return s.substr(begin, end - begin);
+}
+
+bool SameText(const std::string &a, const std::string &b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// Lines end with CR LF, LF or CR.
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ErrorText(const QFileDevice &file)
+{
+    return file.errorString().toStdString();
+}
+
+} // namespace
+
+TMemIniFile::TMemIniFile(std::string fileName_) : fileName(std::move(fileName_))
+{
+    const QString path = QString::fromStdString(fileName);
+    if (!QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrorText(file));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrorText(file));
+    SetText(data.toStdString());
+}
+
+void TMemIniFile::SetText(const std::string &text)
+{
+    sections.clear();
+    Section *current = nullptr;
+    for (const std::string &raw : SplitLines(text)) {
+        const std::string line = Trim(raw);
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            sections.push_back({Trim(line.substr(1, line.size() - 2)), {}});
+            current = &sections.back();
+            continue;
+        }
+        if (!current)
+            continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            current->lines.push_back(line);
+        else
+            current->lines.push_back(Trim(line.substr(0, eq)) + "=" + Trim(line.substr(eq + 1)));
+    }
+}
+
+TMemIniFile::Section *TMemIniFile::FindSection(const std::string &name)
+{
+    for (Section &section : sections)
+        if (SameText(section.name, name))
+            return &section;
+    return nullptr;
+}
+
+const TMemIniFile::Section *TMemIniFile::FindSection(const std::string &name) const
+{
+    return const_cast<TMemIniFile *>(this)->FindSection(name);
+}
+
+int TMemIniFile::IndexOfName(const Section &section, const std::string &ident)
+{
+    for (std::size_t i = 0; i < section.lines.size(); ++i) {
+        const std::string &line = section.lines[i];
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos && SameText(line.substr(0, eq), ident))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string TMemIniFile::ReadString(const std::string &section, const std::string &ident,
+                                    const std::string &def) const
+{
+    const Section *s = FindSection(section);
+    if (!s)
+        return def;
+    const int i = IndexOfName(*s, ident);
+    if (i < 0)
+        return def;
+    const std::string &line = s->lines[i];
+    return line.substr(line.find('=') + 1);
+}
+
+void TMemIniFile::WriteString(const std::string &section, const std::string &ident, const std::string &value)
+{
+    Section *s = FindSection(section);
+    if (!s) {
+        sections.push_back({section, {}});
+        s = &sections.back();
+    }
+    const std::string line = ident + "=" + value;
+    const int i = IndexOfName(*s, ident);
+    if (i >= 0)
+        s->lines[i] = line;
+    else
+        s->lines.push_back(line);
+}
+
+std::string TMemIniFile::Text() const
+{
+    std::string text;
+    for (const Section &section : sections) {
+        text += "[" + section.name + "]\r\n";
+        for (const std::string &line : section.lines)
+            text += line + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+void TMemIniFile::UpdateFile() const
+{
+    const std::string text = Text();
+    QSaveFile file(QString::fromStdString(fileName));
+    // Unbuffered, so a write that stops short (a full disk) is seen here; through the buffer it
+    // would be lost and commit() would still put the cut file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrorText(file));
+    qint64 written = 0;
+    const auto size = static_cast<qint64>(text.size());
+    while (written < size) {
+        const qint64 n = file.write(text.data() + written, size - written);
+        if (n <= 0)
+            throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrorText(file));
+        written += n;
+    }
+    if (!file.commit())
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrorText(file));
+}
