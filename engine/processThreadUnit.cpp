@@ -1,0 +1,311 @@
+#include "engine/processThreadUnit.h"
+
+#include <cstdlib>
+
+#include "engine/globalMethods.h"
+#include "engine/settings.h"
+#include "platform/diskspace.h"
+#include "platform/fs.h"
+#include "platform/messagebox.h"
+#include "platform/numberformat.h"
+#include "platform/process.h"
+
+TCommandLine &TCommandLine::Quoted(const std::string &value)
+{
+    if (!Text.empty())
+        Text += ' ';
+    Text += '"' + value + '"';
+    Argv.push_back(value);
+    return *this;
+}
+
+TCommandLine &TCommandLine::Bare(const std::string &value)
+{
+    if (!Text.empty())
+        Text += ' ';
+    Text += value;
+    Argv.push_back(value);
+    return *this;
+}
+
+int64_t FreeSpaceNeeded(int64_t sourceLength)
+{
+    const int64_t kilobytes = sourceLength / 1024;
+    return kilobytes * 1024 * 115 / 100;
+}
+
+std::string SizeMismatchFigures(double actualKB, double expectedKB, double tolerance)
+{
+    return FormatFloat("#,### \"Ko\"", actualKB) + "/" + FormatFloat("#,### \"Ko\"", expectedKB) + " (" +
+           FormatFloat("##.## \"%\"", tolerance) + ") )";
+}
+
+TprocessThread::TprocessThread(bool CreateSuspended, TAllTask *tasks) : TThread(true), Tasks(tasks)
+{
+    SetPriority(tpLowest);
+    if (!CreateSuspended)
+        Start();
+}
+
+TprocessThread::~TprocessThread()
+{
+    // The body uses this object's fields: it must be over before they go.
+    Terminate();
+    WaitFor();
+}
+
+void TprocessThread::Execute()
+{
+    int n = 0;
+    Synchronize([&] { n = Tasks->Count(); });
+    for (int i = 0; i < n; ++i) {
+        DoTaskStart(std::string(), i);
+        TaskIndex = i;
+        Synchronize([&] { FetchTask(i); });
+        RunTask(CurrentTask);
+        if (Terminated())
+            break;
+    }
+}
+
+void TprocessThread::FetchTask(int i)
+{
+    CurrentTask = *Tasks->Items[static_cast<size_t>(i)];
+    DemuxExe = DemuxExePath;
+    MuxExe = MuxExePath;
+    AuthorExe = AuthorExePath;
+    VideoFormat = VideoStandard == "PAL" ? "PAL" : "NTSC";
+}
+
+void TprocessThread::RunTask(const Ttask &t)
+{
+    if (t.DoDemux && !Demux(t))
+        return;
+    if (t.DoRemux && !Remux(t))
+        return;
+    if (t.DoAuthor)
+        Author(t);
+}
+
+void TprocessThread::DoTaskStart(const std::string &Msg, int32_t index)
+{
+    if (OnTaskStart)
+        Synchronize([&] { OnTaskStart(this, Msg, index); });
+}
+
+void TprocessThread::DoStepStart(const std::string &Msg, int32_t index)
+{
+    if (OnStepStart)
+        Synchronize([&] { OnStepStart(this, Msg, index); });
+}
+
+void TprocessThread::DoStepEnd(const std::string &Msg, int32_t index)
+{
+    if (OnStepEnd)
+        Synchronize([&] { OnStepEnd(this, Msg, index); });
+}
+
+void TprocessThread::DoTaskError(const std::string &Msg, int32_t index)
+{
+    if (OnTaskError)
+        Synchronize([&] { OnTaskError(this, Msg, index); });
+}
+
+// ---- Tool runner and free-space check
+
+bool TprocessThread::StartAndWait(const TCommandLine &command)
+{
+    // Started from the main thread, so the tool gets normal priority rather than the worker's.
+    pid_t pid = -1;
+    Synchronize([&] {
+        std::vector<std::string> extra;
+        if (!std::getenv("VIDEO_FORMAT"))
+            extra.push_back("VIDEO_FORMAT=" + VideoFormat);
+        pid = Process::Spawn(command.Argv, extra);
+    });
+    if (pid > 0) {
+        Process::WaitForExit(pid);
+        return true;
+    }
+    const std::string text = Msg(msg_commandFailed) + command.Text;
+    Synchronize([&] { MessageBox::Show(text, MessageBox::Icon::Warning, MessageBox::Buttons::Ok); });
+    return false;
+}
+
+bool TprocessThread::RunCommand(const TCommandLine &command)
+{
+    const bool started = StartAndWait(command);
+    if (!started)
+        DoTaskError(command.Text + Msg(msg_commandAborted), TaskIndex);
+    return started;
+}
+
+bool TprocessThread::CheckFreeSpace(const std::string &source, const std::string &destination)
+{
+    // Both raise when the source cannot be read or the destination names no file system; that
+    // ends the run.
+    const int64_t needed = FreeSpaceNeeded(Fs::FileLength(source));
+    const int64_t available = DiskSpace::FreeBytes(destination);
+    if (needed < available)
+        return true;
+    DoTaskError(Msg(msg_notEnoughSpace) + destination, TaskIndex);
+    return false;
+}
+
+// ---- Output-size checks
+
+bool TprocessThread::CheckFileSize(const std::string &path, double expectedKB, double tolerance)
+{
+    const double actual = GetFileSizeKB(path);
+    const double threshold = (1 - tolerance / 100) * expectedKB;
+    if (threshold > actual) {
+        DoTaskError(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance), TaskIndex);
+        return false;
+    }
+    return true;
+}
+
+bool TprocessThread::CheckFolderSize(const std::string &path, double expectedKB, double tolerance)
+{
+    const double actual = GetVobSetSizeKB(path + "/");
+    const double threshold = (1 - tolerance / 100) * expectedKB;
+    if (threshold > actual) {
+        DoTaskError(Msg(msg_videoTsSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance),
+                    TaskIndex);
+        return false;
+    }
+    return true;
+}
+
+// ---- Steps
+
+bool TprocessThread::InputExists(const std::string &path)
+{
+    if (Fs::FileExists(path))
+        return true;
+    DoTaskError(path + Msg(msg_fileDoesntExist), TaskIndex);
+    return false;
+}
+
+bool TprocessThread::ToolRun(MsgId stepText, const TCommandLine &command)
+{
+    DoStepStart(Msg(stepText) + "\r\n    " + command.Text, TaskIndex);
+    const bool started = RunCommand(command);
+    DoStepEnd(Msg(msg_done), TaskIndex);
+    return started;
+}
+
+void TprocessThread::DeleteUsed(const std::string &path)
+{
+    if (Fs::DeleteFile(path))
+        DoStepEnd(path + Msg(msg_deleted), TaskIndex);
+}
+
+// A step deletes its inputs only when none of its size checks found a shortfall: an output
+// that the program itself reported as wrong never costs the user the file it came from.
+
+bool TprocessThread::Demux(const Ttask &t)
+{
+    if (!InputExists(t.SourceVobPath))
+        return false;
+    BaseSizeKB = GetFileSizeKB(t.SourceVobPath);
+    if (!CheckFreeSpace(t.SourceVobPath, t.VideoStreamPath))
+        return false;
+    bool outputsOk = true;
+
+    ExpectedSizeKB = BaseSizeKB * 0.065;
+    WatchPath = t.AudioStreamPath;
+    WatchIsFolder = false;
+    TCommandLine audio;
+    audio.Quoted(DemuxExe).Quoted(t.SourceVobPath).Bare("0xbd").Quoted(t.AudioStreamPath).Bare("0x80");
+    if (!ToolRun(msg_audioDemux, audio))
+        return false;
+    outputsOk = CheckFileSize(WatchPath, ExpectedSizeKB, 60) && outputsOk;
+    if (Terminated())
+        return false;
+
+    ExpectedSizeKB = BaseSizeKB * 0.9;
+    WatchPath = t.VideoStreamPath;
+    WatchIsFolder = false;
+    TCommandLine video;
+    video.Quoted(DemuxExe).Quoted(t.SourceVobPath).Bare("0xe0").Quoted(t.VideoStreamPath);
+    if (!ToolRun(msg_videoDemux, video))
+        return false;
+    outputsOk = CheckFileSize(WatchPath, ExpectedSizeKB, 5) && outputsOk;
+    if (Terminated())
+        return false;
+
+    if (t.DeleteSourceVob && outputsOk)
+        DeleteUsed(t.SourceVobPath);
+    return true;
+}
+
+bool TprocessThread::Remux(const Ttask &t)
+{
+    if (!InputExists(t.VideoStreamPath) || !InputExists(t.AudioStreamPath))
+        return false;
+    if (!t.DoDemux)
+        BaseSizeKB = (GetFileSizeKB(t.VideoStreamPath) + GetFileSizeKB(t.AudioStreamPath)) * 1.04;
+    if (!CheckFreeSpace(t.VideoStreamPath, t.RemuxedVobPath))
+        return false;
+
+    ExpectedSizeKB = BaseSizeKB;
+    WatchPath = t.RemuxedVobPath;
+    WatchIsFolder = false;
+    TCommandLine remux;
+    remux.Quoted(MuxExe).Bare("-f").Bare("8").Bare("-V").Bare("-o").Quoted(t.RemuxedVobPath);
+    remux.Quoted(t.VideoStreamPath).Quoted(t.AudioStreamPath);
+    if (!ToolRun(msg_remux, remux))
+        return false;
+    const bool outputOk = CheckFileSize(WatchPath, ExpectedSizeKB, 5);
+    if (Terminated())
+        return false;
+
+    if (t.DeleteStreams && outputOk) {
+        DeleteUsed(t.VideoStreamPath);
+        DeleteUsed(t.AudioStreamPath);
+    }
+    return true;
+}
+
+bool TprocessThread::Author(const Ttask &t)
+{
+    if (!InputExists(t.RemuxedVobPath))
+        return false;
+    if (!t.DoDemux && !t.DoRemux)
+        BaseSizeKB = GetFileSizeKB(t.RemuxedVobPath);
+    if (!CheckFreeSpace(t.RemuxedVobPath, t.DvdFolderPath))
+        return false;
+
+    ExpectedSizeKB = BaseSizeKB;
+    WatchPath = t.DvdFolderPath + "/VIDEO_TS/";
+    WatchIsFolder = true;
+    TCommandLine title;
+    title.Quoted(AuthorExe).Bare("-o").Quoted(t.DvdFolderPath).Bare("-t");
+    if (!t.Chapters.empty())
+        title.Bare("-c").Bare(t.Chapters);
+    title.Bare("-f").Quoted(t.RemuxedVobPath);
+    if (!ToolRun(msg_titleAuthoring, title))
+        return false;
+    const bool titleOk = CheckFolderSize(WatchPath, ExpectedSizeKB, 5);
+    if (Terminated())
+        return false;
+
+    TCommandLine contents;
+    contents.Quoted(AuthorExe).Bare("-o").Quoted(t.DvdFolderPath).Bare("-T");
+    if (!ToolRun(msg_folderAuthoring, contents))
+        return false;
+    // The tool's exit status is not looked at, so a table of contents that was never written
+    // shows only here.
+    const std::string ifo = WatchPath + "VIDEO_TS.IFO";
+    if (!Fs::FileExists(ifo)) {
+        DoTaskError(ifo + Msg(msg_fileDoesntExist), TaskIndex);
+        return false;
+    }
+    if (Terminated())
+        return false;
+
+    if (t.DeleteRemuxedVob && titleOk)
+        DeleteUsed(t.RemuxedVobPath);
+    return true;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/language.h"
+#include "engine/task.h"
+#include "platform/thread.h"
+
+// A worker event: Sender (the worker), Msg and the index of the task it concerns.
+using TTaskEvent = std::function<void(TObject *Sender, const std::string &Msg, int32_t TaskIndex)>;
+
+// One tool run's command line, built once in two forms: Text, the exact line shown in the step
+// message and the log (quoted arguments in double quotes, one blank between arguments), and
+// Argv, the same arguments unquoted, from which the tool is started. The text is never split
+// again, so no path can change what runs.
+struct TCommandLine
+{
+    std::string Text;
+    std::vector<std::string> Argv;
+
+    TCommandLine &Quoted(const std::string &value);
+    TCommandLine &Bare(const std::string &value);
+};
+
+// Bytes a step needs free for a source of sourceLength bytes: its whole kilobytes x 1024 x 1.15,
+// rounded down.
+int64_t FreeSpaceNeeded(int64_t sourceLength);
+
+// The figures that end a size-mismatch text: "1,200 Ko/4,000 Ko (60 %) )".
+std::string SizeMismatchFigures(double actualKB, double expectedKB, double tolerance);
+
+// The worker: runs every task of a list, one after the other, on a thread of its own, through
+// the three outside tools.
+//
+// Use (main thread): make it waiting with TprocessThread(true, tasks), bind the four events and
+// OnTerminate, then Start(). Every event is delivered on the main thread while the worker waits
+// for the handler to return, in the order raised; an unbound event is not raised. An exception
+// thrown by a handler ends the run (no error event; OnTerminate still follows). Terminate()
+// asks it to stop after the running tool and its size check, or after the current task.
+// OnTerminate(Sender) runs on the main thread once the body has ended, for every end; then
+// TaskIndex holds the last task that began.
+//
+// Inside the OnStepStart handler the main window may read ExpectedSizeKB, WatchPath and
+// WatchIsFolder of the run about to start (WatchPath: the output file, or
+// DvdFolderPath + "/VIDEO_TS/" when authoring).
+//
+// The worker takes the count once when it starts, and a copy of each task with the tool paths
+// of DemuxExePath, MuxExePath, AuthorExePath and the standard of VideoStandard (engine/settings.h)
+// when it begins that task, both on the main thread; it never reads the list otherwise.
+//
+// Destroying a running worker waits for it (see TThread): release it only after OnTerminate.
+class TprocessThread : public TThread
+{
+public:
+    TTaskEvent OnStepStart;
+    TTaskEvent OnStepEnd;
+    TTaskEvent OnTaskStart;
+    TTaskEvent OnTaskError;
+    TAllTask *Tasks = nullptr;
+    double BaseSizeKB = 0;
+    int32_t TaskIndex = 0;
+    double ExpectedSizeKB = 0;
+    std::string WatchPath;
+    bool WatchIsFolder = false;
+    Ttask CurrentTask;
+    std::string DemuxExe;
+    std::string MuxExe;
+    std::string AuthorExe;
+    // The tools' VIDEO_FORMAT when the environment has none: "PAL" or "NTSC", from VideoStandard.
+    std::string VideoFormat;
+
+    // The thread runs at the lowest priority; CreateSuspended false starts it at once.
+    TprocessThread(bool CreateSuspended, TAllTask *tasks);
+    ~TprocessThread() override;
+
+protected:
+    void Execute() override;
+
+    void DoTaskStart(const std::string &Msg, int32_t index);
+    void DoStepStart(const std::string &Msg, int32_t index);
+    void DoStepEnd(const std::string &Msg, int32_t index);
+    void DoTaskError(const std::string &Msg, int32_t index);
+
+    void RunTask(const Ttask &t);
+    // Main thread: takes the copy of task i and of the settings.
+    void FetchTask(int i);
+
+    bool Demux(const Ttask &t);
+    bool Remux(const Ttask &t);
+    bool Author(const Ttask &t);
+
+    // True when the tool was started (it has ended by then). Exit status is not looked at.
+    bool StartAndWait(const TCommandLine &command);
+    bool RunCommand(const TCommandLine &command);
+    bool CheckFreeSpace(const std::string &source, const std::string &destination);
+    bool CheckFileSize(const std::string &path, double expectedKB, double tolerance);
+    bool CheckFolderSize(const std::string &path, double expectedKB, double tolerance);
+
+private:
+    bool InputExists(const std::string &path);
+    bool ToolRun(MsgId stepText, const TCommandLine &command);
+    void DeleteUsed(const std::string &path);
+};

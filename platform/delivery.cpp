@@ -1,0 +1,128 @@
+#include "platform/delivery.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+namespace Delivery {
+namespace {
+
+struct Call
+{
+    std::function<void()> function;
+    std::exception_ptr error;
+    bool done = false;
+    std::condition_variable finished;
+};
+
+// Every call waits here in order; one posted event per call runs the head of the queue, so a
+// call is run once, in order, whether by the event loop or by WaitServicing.
+std::mutex queueMutex;
+std::condition_variable queueChanged;
+std::deque<std::shared_ptr<Call>> queue;
+
+const QEvent::Type RunEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+void RunHead()
+{
+    std::shared_ptr<Call> call;
+    {
+        std::lock_guard lock(queueMutex);
+        if (queue.empty())
+            return;
+        call = queue.front();
+        queue.pop_front();
+    }
+    try {
+        call->function();
+    } catch (...) {
+        call->error = std::current_exception();
+    }
+    {
+        std::lock_guard lock(queueMutex);
+        call->done = true;
+    }
+    call->finished.notify_one();
+}
+
+class Receiver : public QObject
+{
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != RunEventType)
+            return QObject::event(e);
+        RunHead();
+        return true;
+    }
+};
+
+QObject *MainReceiver()
+{
+    // Made on first use and never destroyed: a thread may still hand a call over while the
+    // program ends.
+    static QObject *receiver = [] {
+        auto *r = new Receiver;
+        r->moveToThread(QCoreApplication::instance()->thread());
+        return r;
+    }();
+    return receiver;
+}
+
+} // namespace
+
+bool IsMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void Synchronize(const std::function<void()> &call)
+{
+    if (IsMainThread()) {
+        call();
+        return;
+    }
+    auto record = std::make_shared<Call>();
+    record->function = call;
+    QObject *receiver = MainReceiver();
+    std::unique_lock lock(queueMutex);
+    queue.push_back(record);
+    QCoreApplication::postEvent(receiver, new QEvent(RunEventType));
+    queueChanged.notify_all();
+    record->finished.wait(lock, [&] { return record->done; });
+    lock.unlock();
+    if (record->error)
+        std::rethrow_exception(record->error);
+}
+
+void WaitServicing(const std::function<bool()> &done)
+{
+    std::unique_lock lock(queueMutex);
+    while (!done()) {
+        if (!queue.empty()) {
+            lock.unlock();
+            RunHead();
+            lock.lock();
+            continue;
+        }
+        queueChanged.wait(lock);
+    }
+}
+
+void NotifyWaiters()
+{
+    {
+        std::lock_guard lock(queueMutex);
+    }
+    queueChanged.notify_all();
+}
+
+} // namespace Delivery
