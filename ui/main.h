@@ -132,4 +132,9 @@ private:
     QSize designClientSize;
     QLabel *rowTip = nullptr;
     QTreeWidgetItem *rowTipItem = nullptr;
+
+    // main_run.cpp: the workers of earlier runs and the progress threads of earlier tool runs.
+    // They are released once they have ended, never waited for.
+    std::vector<TThread *> RetiredThreads;
+    void ReleaseFinishedThreads();
 };

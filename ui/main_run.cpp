@@ -1,31 +1,203 @@
 // A run of the task list on the worker thread, and the run log.
 #include "ui/main.h"
 
-void TForm1::btn_startTasksClick() {}
+#include "engine/language.h"
+#include "engine/processThreadUnit.h"
+#include "engine/progressThreadUnit.h"
+#include "platform/errors.h"
+#include "platform/fs.h"
+#include "platform/gui/application.h"
+#include "platform/messagebox.h"
+#include "platform/paths.h"
+#include "platform/poweroff_linux.h"
+#include "ui/LogFormUnit.h"
+#include "ui/gauge.h"
+#include "ui/runLog.h"
 
-void TForm1::StartTasks() {}
+#include "ui_main.h"
 
-void TForm1::btn_AbortTasksClick() {}
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTreeWidgetItem>
 
-void TForm1::btn_displayLogClick() {}
+namespace {
 
-void TForm1::DisplayLog() {}
+// The exit flags of a power-off request: only "power off", never forced.
+constexpr std::uint32_t EWX_POWEROFF = 8;
 
-void TForm1::ProcessTaskStart(TprocessThread *, const std::string &, int) {}
+double Now()
+{
+    return RunLog::ToDays(QDateTime::currentDateTime());
+}
 
-void TForm1::ProcessStepStart(TprocessThread *, const std::string &, int) {}
+// Runs a command given by the user; an error it raises goes to the application's error box.
+template <typename Command>
+void Guarded(Command command)
+{
+    try {
+        command();
+    } catch (const Exception &error) {
+        TApplication::ShowException(error);
+    }
+}
 
-void TForm1::ProcessStepEnd(TprocessThread *, const std::string &, int) {}
+} // namespace
 
-void TForm1::ProcessTaskError(TprocessThread *, const std::string &, int) {}
+void TForm1::btn_startTasksClick()
+{
+    Guarded([this] { StartTasks(); });
+}
 
-void TForm1::ProcessTerminate(TThread *) {}
+void TForm1::StartTasks()
+{
+    if (TasksRunning)
+        return;
+    RunLog::Clear(LogFile);
+    TasksRunning = true;
+    UpdateButtons();
 
-void TForm1::ProgressChange(TprogressThread *, int) {}
+    ReleaseFinishedThreads();
+    if (ProcessThread)
+        RetiredThreads.push_back(ProcessThread);
+    ProcessThread = new TprocessThread(true, Tasks);
+    ProcessThread->OnTaskError = [this](TObject *, const std::string &msg, int index) {
+        ProcessTaskError(ProcessThread, msg, index);
+    };
+    ProcessThread->OnStepStart = [this](TObject *, const std::string &msg, int index) {
+        ProcessStepStart(ProcessThread, msg, index);
+    };
+    ProcessThread->OnStepEnd = [this](TObject *, const std::string &msg, int index) {
+        ProcessStepEnd(ProcessThread, msg, index);
+    };
+    ProcessThread->OnTaskStart = [this](TObject *, const std::string &msg, int index) {
+        ProcessTaskStart(ProcessThread, msg, index);
+    };
+    ProcessThread->OnTerminate = [this](TObject *sender) { ProcessTerminate(static_cast<TThread *>(sender)); };
+    ProcessThread->Start();
+}
+
+void TForm1::btn_AbortTasksClick()
+{
+    if (!TasksRunning)
+        return;
+    // The flag first: the run stops even when the entry cannot be written.
+    ProcessThread->Terminate();
+    Guarded([this] { RunLog::Append(LogFile, RunLog::AbortEntry()); });
+}
+
+void TForm1::btn_displayLogClick()
+{
+    Guarded([this] { DisplayLog(); });
+}
+
+void TForm1::DisplayLog()
+{
+    const std::string fileName = Paths::ChangeFileExt(Paths::ProgramPath(), ".log");
+    if (Fs::FileExists(fileName)) {
+        auto *viewer = new TLogForm(fileName, this);
+        viewer->show();
+    } else {
+        MessageBox::Show(Msg(msg_noLogFile), MessageBox::Icon::Warning, MessageBox::Buttons::Ok);
+    }
+    repaint();
+}
+
+// The handlers of the worker's events run on the main thread while the worker waits. An error
+// they raise (a log entry that cannot be written) is raised again in the worker and ends the run.
+
+void TForm1::ProcessTaskStart(TprocessThread *, const std::string &Msg, int TaskIndex)
+{
+    if (QTreeWidgetItem *row = RowItem(TaskIndex))
+        SetItemImageIndex(row, ImageRunning);
+    if (TaskIndex > 0)
+        if (QTreeWidgetItem *previous = RowItem(TaskIndex - 1); previous && ItemImageIndex(previous) != ImageFailed)
+            SetItemImageIndex(previous, ImageDone);
+    UpdateButtons();
+    RunLog::Append(LogFile, RunLog::TaskBannerEntry(Msg, TaskIndex));
+}
+
+void TForm1::ProcessStepStart(TprocessThread *, const std::string &Msg, int)
+{
+    const std::string::size_type lineEnd = Msg.find_first_of("\r\n");
+    ui->lab_statusText->setText(QString::fromStdString(Msg.substr(0, lineEnd)));
+    RunLog::Append(LogFile, RunLog::StepStartEntry(RunLog::DateTimeStamp(QDateTime::currentDateTime()), Msg));
+    StepStartTime = Now();
+    ui->ProgressBar1->SetProgress(0);
+    ui->ProgressBar1->show();
+
+    // The previous tool run's thread was told to stop at its step end; it may still be delivering
+    // its last measure, so it is released once it has ended, never waited for here.
+    ReleaseFinishedThreads();
+    if (ProgressThread)
+        RetiredThreads.push_back(ProgressThread);
+    ProgressThread = new TprogressThread(ProcessThread->WatchPath, ProcessThread->ExpectedSizeKB,
+                                         ProcessThread->WatchIsFolder);
+    ProgressThread->OnProgress = [this](TObject *sender, int percent) {
+        ProgressChange(static_cast<TprogressThread *>(sender), percent);
+    };
+    ProgressThread->OnTerminate = [this](TObject *sender) { ProgressTerminate(static_cast<TThread *>(sender)); };
+    ProgressThread->Start();
+}
+
+void TForm1::ProcessStepEnd(TprocessThread *, const std::string &Msg, int)
+{
+    if (ProgressThread)
+        ProgressThread->Terminate();
+    ui->ProgressBar1->hide();
+    ui->ProgressBar1->SetProgress(0);
+    ui->lab_statusText->clear();
+    const qint64 elapsed = StepStartTime != 0 ? RunLog::ElapsedWholeSeconds(StepStartTime, Now()) : -1;
+    RunLog::Append(LogFile, RunLog::StepEndEntry(Msg, elapsed));
+}
+
+void TForm1::ProcessTaskError(TprocessThread *, const std::string &Msg, int TaskIndex)
+{
+    RunLog::Append(LogFile, RunLog::TaskErrorEntry(Msg));
+    if (QTreeWidgetItem *row = RowItem(TaskIndex))
+        SetItemImageIndex(row, ImageFailed);
+}
+
+void TForm1::ProcessTerminate(TThread *)
+{
+    ui->lab_statusText->clear();
+    // The last task that began; a worker that began none leaves every row as it was (no row can
+    // show the running picture then).
+    if (QTreeWidgetItem *row = RowItem(ProcessThread->TaskIndex); row && ItemImageIndex(row) == ImageRunning)
+        SetItemImageIndex(row, ImageDone);
+    Guarded([this] {
+        RunLog::Append(LogFile, RunLog::EndOfRunEntry());
+        if (ui->chb_stopWhenFinished->isChecked()) {
+            // The event loop ends once this handler has returned; the answer does not matter.
+            QCoreApplication::exit(0);
+            ShutdownComputer(EWX_POWEROFF);
+        } else {
+            DisplayLog();
+        }
+    });
+    TasksRunning = false;
+    UpdateButtons();
+}
+
+void TForm1::ProgressChange(TprogressThread *, int Percent)
+{
+    ui->ProgressBar1->SetProgress(Percent);
+}
 
 void TForm1::ProgressTerminate(TThread *) {}
 
 bool TForm1::ShutdownComputer(std::uint32_t)
 {
-    return false;
+    // The one request this platform knows: power off without forcing (logind honours inhibitors).
+    return PowerOff::Request();
+}
+
+void TForm1::ReleaseFinishedThreads()
+{
+    std::erase_if(RetiredThreads, [](TThread *thread) {
+        if (!thread->Finished())
+            return false;
+        delete thread;
+        return true;
+    });
 }
