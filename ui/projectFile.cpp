@@ -1,0 +1,184 @@
+#include "ui/projectFile.h"
+
+#include "engine/task.h"
+#include "platform/errors.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+namespace ProjectFile {
+namespace {
+
+const char *const Separator = "____________________________________";
+constexpr int ReservedLines = 8;
+
+std::string quoted(const std::string &name)
+{
+    return "\"" + name + "\"";
+}
+
+// Line 1: optional leading blanks, an optional sign, decimal digits, nothing else, within the
+// range of a 32-bit whole number.
+int toCount(const std::string &line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        negative = line[i++] == '-';
+    const std::size_t digits = i;
+    long long value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10 + (line[i] - '0');
+        if (value > 2147483648LL)
+            break;
+    }
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    if (i == digits || i != line.size() || value > limit)
+        throw EConvertError("'" + line + "' is not a valid integer value");
+    if (!negative && value > MaxTasks)
+        throw EConvertError("'" + line + "' is not a valid task count: a project holds at most " +
+                            std::to_string(MaxTasks) + " tasks");
+    return static_cast<int>(negative ? -value : value);
+}
+
+// Lines of a device, one at a time, without their LF or CR LF. Past the end every line is
+// empty.
+class LineReader
+{
+public:
+    LineReader(QIODevice &device, const std::string &name) : device(device), name(name) {}
+
+    std::string next()
+    {
+        for (;;) {
+            const qsizetype lf = buffer.indexOf('\n', pos);
+            if (lf >= 0) {
+                std::string line = take(lf);
+                pos = lf + 1;
+                return line;
+            }
+            if (atEnd) {
+                std::string line = take(buffer.size());
+                pos = buffer.size();
+                return line;
+            }
+            fill();
+        }
+    }
+
+private:
+    std::string take(qsizetype end)
+    {
+        qsizetype stop = end;
+        if (stop > pos && buffer[stop - 1] == '\r')
+            --stop;
+        return std::string(buffer.constData() + pos, static_cast<std::size_t>(stop - pos));
+    }
+
+    void fill()
+    {
+        buffer.remove(0, pos);
+        pos = 0;
+        const qsizetype had = buffer.size();
+        buffer.resize(had + ChunkSize);
+        const qint64 n = device.read(buffer.data() + had, ChunkSize);
+        if (n < 0) {
+            buffer.resize(had);
+            throw EInOutError("Cannot read file " + quoted(name) + ". " + device.errorString().toStdString());
+        }
+        buffer.resize(had + static_cast<qsizetype>(n));
+        if (n == 0)
+            atEnd = true;
+    }
+
+    static constexpr qsizetype ChunkSize = 65536;
+    QIODevice &device;
+    const std::string &name;
+    QByteArray buffer;
+    qsizetype pos = 0;
+    bool atEnd = false;
+};
+
+void appendLine(std::string &text, const std::string &line)
+{
+    text += line;
+    text += "\r\n";
+}
+
+void appendSwitch(std::string &text, bool on)
+{
+    appendLine(text, on ? "True" : "False");
+}
+
+} // namespace
+
+std::string Text(const TAllTask &tasks)
+{
+    std::string text;
+    appendLine(text, std::to_string(tasks.Count()));
+    for (const auto &task : tasks.Items) {
+        appendLine(text, Separator);
+        for (const std::string *field : {&task->SourceVobPath, &task->VideoStreamPath, &task->AudioStreamPath,
+                                         &task->RemuxedVobPath, &task->DvdFolderPath, &task->Chapters})
+            appendLine(text, *field);
+        for (bool on : {task->DoDemux, task->DoRemux, task->DoAuthor, task->DeleteSourceVob, task->DeleteStreams,
+                        task->DeleteRemuxedVob})
+            appendSwitch(text, on);
+        for (int i = 0; i < ReservedLines; ++i)
+            appendLine(text, {});
+    }
+    return text;
+}
+
+void Save(const TAllTask &tasks, const std::string &path)
+{
+    QSaveFile file(QString::fromStdString(path));
+    const auto fail = [&] {
+        throw EInOutError("Cannot write file " + quoted(path) + ". " + file.errorString().toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    const std::string text = Text(tasks);
+    const qint64 size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size)
+        fail();
+    // Unless committed, the destructor throws the new file away and the old one stays.
+    if (!file.commit())
+        fail();
+}
+
+void Read(TAllTask &tasks, QIODevice &device, const std::string &name)
+{
+    LineReader lines(device, name);
+    const int count = toCount(lines.next());
+    for (int i = 0; i < count; ++i) {
+        auto task = std::make_unique<Ttask>();
+        lines.next(); // the separator; its content is not looked at
+        for (std::string *field : {&task->SourceVobPath, &task->VideoStreamPath, &task->AudioStreamPath,
+                                   &task->RemuxedVobPath, &task->DvdFolderPath, &task->Chapters})
+            *field = lines.next();
+        for (bool *on : {&task->DoDemux, &task->DoRemux, &task->DoAuthor, &task->DeleteSourceVob,
+                         &task->DeleteStreams, &task->DeleteRemuxedVob})
+            *on = lines.next() == "True";
+        for (int j = 0; j < ReservedLines; ++j)
+            lines.next();
+        tasks.Add(task.release());
+    }
+}
+
+void Load(TAllTask &tasks, const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError("Cannot open file " + quoted(path) + ". " + file.errorString().toStdString());
+    Read(tasks, file, path);
+}
+
+} // namespace ProjectFile
