@@ -1,27 +1,52 @@
 #include "engine/language.h"
 
-#include <QFile>
-
 #include "platform/errors.h"
+
+#include <QFile>
 
 const char *const HelpPageUrl = "https://quillfen.org/help/size-check.html";
 
 namespace {
 
 const char *const Names[MsgCount] = {
-    "msg_commandFailed",       "msg_programMissing",   "msg_sameNameWarning",
-    "msg_fileDoesntExist",     "msg_commandAborted",   "msg_newTaskStarted",
-    "msg_done",                "msg_audioDemux",       "msg_videoDemux",
-    "msg_remux",               "msg_titleAuthoring",   "msg_folderAuthoring",
-    "msg_deleted",             "msg_openVideoSource",  "msg_selectStreamDest",
-    "msg_openStreamSource",    "msg_selectRemuxedDest", "msg_selectDvdFolder",
-    "msg_openChapterFile",     "msg_remuxedSameNameWarning", "msg_after",
-    "msg_allTasksFinished",    "msg_fileMissing",      "msg_notEnoughSpace",
-    "msg_noLogFile",           "msg_abortedByUser",    "msg_demuxedTo",
-    "msg_remuxedTo",           "msg_reauthoredInto",   "msg_withChapters",
-    "msg_tmpMeaning",          "msg_enterProjectName", "msg_projectSaving",
-    "msg_projectLoading",      "msg_fileSizeMismatch", "msg_videoTsSizeMismatch",
-    "msg_deleteWarning",       "msg_dirCantBeCreated",
+    "msg_commandFailed",
+    "msg_programMissing",
+    "msg_sameNameWarning",
+    "msg_fileDoesntExist",
+    "msg_commandAborted",
+    "msg_newTaskStarted",
+    "msg_done",
+    "msg_audioDemux",
+    "msg_videoDemux",
+    "msg_remux",
+    "msg_titleAuthoring",
+    "msg_folderAuthoring",
+    "msg_deleted",
+    "msg_openVideoSource",
+    "msg_selectStreamDest",
+    "msg_openStreamSource",
+    "msg_selectRemuxedDest",
+    "msg_selectDvdFolder",
+    "msg_openChapterFile",
+    "msg_remuxedSameNameWarning",
+    "msg_after",
+    "msg_allTasksFinished",
+    "msg_fileMissing",
+    "msg_notEnoughSpace",
+    "msg_noLogFile",
+    "msg_abortedByUser",
+    "msg_demuxedTo",
+    "msg_remuxedTo",
+    "msg_reauthoredInto",
+    "msg_withChapters",
+    "msg_tmpMeaning",
+    "msg_enterProjectName",
+    "msg_projectSaving",
+    "msg_projectLoading",
+    "msg_fileSizeMismatch",
+    "msg_videoTsSizeMismatch",
+    "msg_deleteWarning",
+    "msg_dirCantBeCreated",
 };
 
 // The quoted text after the tab, escapes resolved.
@@ -35,9 +60,15 @@ std::string Unquote(const QByteArray &field, const char *name)
         if (c == '\\' && i + 2 < field.size()) {
             char e = field[++i];
             switch (e) {
-            case 'r': text += '\r'; break;
-            case 'n': text += '\n'; break;
-            default: text += e; break; // \" and \\ .
+            case 'r':
+                text += '\r';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            default:
+                text += e;
+                break; // \" and \\ .
             }
         } else {
             text += c;

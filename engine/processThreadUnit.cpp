@@ -1,7 +1,5 @@
 #include "engine/processThreadUnit.h"
 
-#include <cstdlib>
-
 #include "engine/globalMethods.h"
 #include "engine/settings.h"
 #include "platform/diskspace.h"
@@ -9,6 +7,8 @@
 #include "platform/messagebox.h"
 #include "platform/numberformat.h"
 #include "platform/process.h"
+
+#include <cstdlib>
 
 TCommandLine &TCommandLine::Quoted(const std::string &value)
 {
@@ -159,7 +159,8 @@ bool TprocessThread::CheckFileSize(const std::string &path, double expectedKB, d
     const double actual = GetFileSizeKB(path);
     const double threshold = (1 - tolerance / 100) * expectedKB;
     if (threshold > actual) {
-        DoTaskError(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance), TaskIndex);
+        DoTaskError(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance),
+                    TaskIndex);
         return false;
     }
     return true;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/language.h"
+#include "engine/task.h"
+#include "platform/thread.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine/language.h"
-#include "engine/task.h"
-#include "platform/thread.h"
 
 // A worker event: Sender (the worker), Msg and the index of the task it concerns.
 using TTaskEvent = std::function<void(TObject *Sender, const std::string &Msg, int32_t TaskIndex)>;

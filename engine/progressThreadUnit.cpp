@@ -1,8 +1,8 @@
 #include "engine/progressThreadUnit.h"
 
-#include <cmath>
-
 #include "engine/globalMethods.h"
+
+#include <cmath>
 
 int32_t ProgressPercent(double sizeKB, double expectedKB)
 {

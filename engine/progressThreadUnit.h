@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/thread.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "platform/thread.h"
 
 using TProgressEvent = std::function<void(TObject *Sender, int32_t Percent)>;
 

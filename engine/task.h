@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/object.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/object.h"
 
 // One piece of batch work: a program stream taken through up to three steps. A plain value:
 // users read and write the fields directly, and a copy shares nothing with its original.

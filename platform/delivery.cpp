@@ -1,15 +1,14 @@
 #include "platform/delivery.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
-#include <QThread>
 
 namespace Delivery {
 namespace {

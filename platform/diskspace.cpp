@@ -1,10 +1,10 @@
 #include "platform/diskspace.h"
 
+#include "platform/errors.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-
-#include "platform/errors.h"
 
 namespace DiskSpace {
 
@@ -31,10 +31,14 @@ int64_t FreeBytes(const std::string &destination)
     if (destination.empty())
         throw EInOutError("No destination drive: the destination path is empty");
     std::string probe = destination;
-    struct stat st {};
+    struct stat st
+    {
+    };
     while (!probe.empty() && ::stat(probe.c_str(), &st) != 0)
         probe = Parent(probe);
-    struct statvfs vfs {};
+    struct statvfs vfs
+    {
+    };
     if (::statvfs(probe.empty() ? "." : probe.c_str(), &vfs) != 0)
         return -1;
     return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);

@@ -1,12 +1,12 @@
 #include "platform/fs.h"
 
+#include "platform/errors.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/errors.h"
 
 namespace Fs {
 
@@ -22,7 +22,9 @@ int64_t OpenAndMeasure(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
-    struct stat st {};
+    struct stat st
+    {
+    };
     int64_t length = -1;
     if (::fstat(fd, &st) == 0) {
         if (S_ISREG(st.st_mode))
@@ -40,7 +42,9 @@ int64_t OpenAndMeasure(const std::string &path)
 
 bool FileExists(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -59,7 +63,9 @@ int64_t FileLength(const std::string &path)
 
 bool DeleteFile(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (path.empty() || ::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     return ::unlink(path.c_str()) == 0;

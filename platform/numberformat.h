@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/formatsettings.h"
+
+#include <string>
 
 // Number formatting with a picture pattern, on the user's separators:
 //   '#'  a digit when there is one      '0'  a digit, zero when there is none

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "platform/object.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
-
 #include <sys/types.h>
-
-#include "platform/object.h"
+#include <thread>
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 

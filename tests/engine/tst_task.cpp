@@ -1,6 +1,6 @@
-#include <QtTest>
-
 #include "engine/task.h"
+
+#include <QtTest>
 
 namespace {
 
