@@ -2,6 +2,15 @@
 
 #include "ui_main.h"
 
+#include "engine/task.h"
+#include "platform/paths.h"
+#include "ui/jpegImage.h"
+#include "ui/option.h"
+#include "ui/taskTip.h"
+
+#include <QFile>
+#include <QScreen>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QHelpEvent>
@@ -23,6 +32,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
     startFace.setPixelSize(13);
     ui->btn_startTasks->setFont(startFace);
 
+    QFile side(QStringLiteral(":/images/sidePicture.jpg"));
+    if (side.open(QIODevice::ReadOnly))
+        ui->sidePicture->setPixmap(QPixmap::fromImage(DecodeJpeg(side.readAll())));
+    for (const char *name : {"running", "done", "failed"})
+        ImageList1.append(QIcon(QStringLiteral(":/images/ImageList1_%1.png").arg(QLatin1String(name))));
+
     move(319, 201);
     designClientSize = QSize(618, 392);
     resize(designClientSize.width(), designClientSize.height() + ui->MainMenu1->sizeHint().height());
@@ -41,6 +56,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
     anchor(ui->ProgressBar1, true, false, false, true);
     ui->centralwidget->installEventFilter(this);
 
+    ui->ListView1->setColumnWidth(0, 80);
     ui->ListView1->viewport()->installEventFilter(this);
     ui->ListView1->viewport()->setMouseTracking(true);
 
@@ -61,6 +77,7 @@ TForm1::~TForm1()
 {
     HideRowTip();
     delete rowTip;
+    delete Tasks;
     delete ui;
 }
 
@@ -93,6 +110,10 @@ void TForm1::ConnectControls()
 
 void TForm1::FormCreate()
 {
+    // Loads the settings and checks the tools, with its error box for a missing one.
+    delete new TFormOptions(this);
+    Tasks = new TAllTask;
+    LogFile = Paths::ChangeFileExt(Paths::ProgramPath(), ".log");
     UpdateButtons();
     ui->ProgressBar1->hide();
 }
@@ -120,11 +141,57 @@ QTreeWidgetItem *TForm1::SelectedItem() const
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
-void TForm1::RefreshTaskList() {}
+void TForm1::RefreshTaskList()
+{
+    HideRowTip();
+    QTreeWidget *list = ui->ListView1;
+    {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        for (int i = 0; i < Tasks->Count(); ++i) {
+            const Ttask &task = *Tasks->Items[static_cast<std::size_t>(i)];
+            auto *item = new QTreeWidgetItem(list);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            SetItemImageIndex(item, ImageNone);
+            item->setText(0, QString::number(i));
+            if (task.DoDemux)
+                item->setText(1, QString::fromStdString(task.SourceVobPath));
+            else if (task.DoRemux)
+                item->setText(1, QString::fromStdString(task.VideoStreamPath));
+            else if (task.DoAuthor)
+                item->setText(1, QString::fromStdString(task.RemuxedVobPath));
+        }
+        list->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        list->clearSelection();
+    }
+    UpdateButtons();
+}
 
-void TForm1::UpdateButtons() {}
+void TForm1::UpdateButtons()
+{
+    const bool rows = ui->ListView1->topLevelItemCount() > 0;
+    const QTreeWidgetItem *selected = SelectedItem();
+    const bool modifiable = rows && selected && ItemImageIndex(selected) != ImageRunning;
+    const bool running = TasksRunning;
 
-void TForm1::RemoveSelectedTask() {}
+    ui->btn_startTasks->setEnabled(rows && !running);
+    ui->btn_AbortTasks->setEnabled(running);
+    ui->btn_modifyTask->setEnabled(modifiable);
+    ui->PPmenu_ModifyTask->setEnabled(modifiable);
+    ui->btn_removeVob->setEnabled(modifiable && !running);
+    ui->PPmenu_RemoveTask->setEnabled(modifiable && !running);
+    ui->btn_clearList->setEnabled(rows && !running);
+    ui->menu_OpenProject->setEnabled(!running);
+}
+
+void TForm1::RemoveSelectedTask()
+{
+    const QTreeWidgetItem *selected = SelectedItem();
+    if (!selected)
+        return;
+    Tasks->Delete(selected->text(0).toInt());
+    RefreshTaskList();
+}
 
 void TForm1::btn_removeVobClick()
 {
@@ -136,9 +203,18 @@ void TForm1::PPmenu_RemoveTaskClick()
     RemoveSelectedTask();
 }
 
-void TForm1::btn_clearListClick() {}
+void TForm1::btn_clearListClick()
+{
+    Tasks->Clear();
+    RefreshTaskList();
+}
 
-void TForm1::ShowOptions() {}
+void TForm1::ShowOptions()
+{
+    // Created afresh so the settings file is read again; the dialog stores the settings on OK.
+    const std::unique_ptr<TFormOptions> options(new TFormOptions(this));
+    options->exec();
+}
 
 void TForm1::menu_OptionsClick()
 {
@@ -155,7 +231,10 @@ void TForm1::ListView1Change()
     UpdateButtons();
 }
 
-void TForm1::ListView1InfoTip(QTreeWidgetItem *, std::string &) {}
+void TForm1::ListView1InfoTip(QTreeWidgetItem *Item, std::string &InfoTip)
+{
+    InfoTip = TaskTipText(*Tasks->Items[static_cast<std::size_t>(Item->text(0).toInt())]);
+}
 
 void TForm1::FollowEdges()
 {
@@ -180,13 +259,106 @@ void TForm1::FollowEdges()
     }
 }
 
-void TForm1::ShowRowTip(QTreeWidgetItem *) {}
+void TForm1::ShowRowTip(QTreeWidgetItem *item)
+{
+    std::string text;
+    ListView1InfoTip(item, text);
+    if (text.empty()) {
+        HideRowTip();
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::hideText();
+    if (!rowTip) {
+        rowTip = new QLabel(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+        rowTip->setObjectName(QStringLiteral("ListView1_InfoTip"));
+        rowTip->setTextFormat(Qt::PlainText);
+        rowTip->setForegroundRole(QPalette::ToolTipText);
+        rowTip->setBackgroundRole(QPalette::ToolTipBase);
+        rowTip->setPalette(QToolTip::palette());
+        rowTip->setFont(QToolTip::font());
+        rowTip->setMargin(3);
+        rowTip->setFrameStyle(QFrame::Box | QFrame::Plain);
+    }
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    rowTip->setText(shown);
 
-void TForm1::HideRowTip() {}
+    // No wider than the list; longer lines wrap.
+    QTreeWidget *list = ui->ListView1;
+    const int maxWidth = list->width();
+    rowTip->setWordWrap(false);
+    rowTip->setMinimumWidth(0);
+    rowTip->setMaximumWidth(QWIDGETSIZE_MAX);
+    QSize size = rowTip->sizeHint();
+    if (size.width() > maxWidth) {
+        rowTip->setWordWrap(true);
+        size = QSize(maxWidth, rowTip->heightForWidth(maxWidth));
+    }
+    rowTip->resize(size);
+
+    // Below and right of the row's top-left corner, clear of the mouse pointer.
+    const QRect row = list->visualItemRect(item);
+    QPoint at = list->viewport()->mapToGlobal(row.topLeft()) + QPoint(16, 20);
+    if (const QScreen *screen = list->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() - size.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - size.height())));
+    }
+    rowTip->move(at);
+    rowTip->show();
+    rowTipItem = item;
+}
+
+void TForm1::HideRowTip()
+{
+    if (rowTip)
+        rowTip->hide();
+    rowTipItem = nullptr;
+}
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->centralwidget && event->type() == QEvent::Resize)
         FollowEdges();
+    if (watched == ui->ListView1->viewport()) {
+        QTreeWidget *list = ui->ListView1;
+        switch (event->type()) {
+        case QEvent::ToolTip: {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            if (QTreeWidgetItem *item = list->itemAt(help->pos())) {
+                ShowRowTip(item);
+            } else {
+                HideRowTip();
+                QToolTip::showText(help->globalPos(), list->toolTip(), list);
+            }
+            return true;
+        }
+        case QEvent::MouseMove:
+            // A tip that is up follows the pointer from row to row.
+            if (rowTip && rowTip->isVisible()) {
+                QTreeWidgetItem *item = list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+                if (!item)
+                    HideRowTip();
+                else if (item != rowTipItem)
+                    ShowRowTip(item);
+            }
+            break;
+        case QEvent::MouseButtonPress: {
+            HideRowTip();
+            // A click beside the rows leaves no row selected.
+            if (!list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                list->clearSelection();
+            break;
+        }
+        case QEvent::Leave:
+        case QEvent::Wheel:
+        case QEvent::Hide:
+            HideRowTip();
+            break;
+        default:
+            break;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
