@@ -23,7 +23,10 @@ struct Recorded
 };
 
 // The first line of a step message is its step text; the command line follows on the second.
-std::string firstLine(const std::string &text) { return text.substr(0, text.find("\r\n")); }
+std::string firstLine(const std::string &text)
+{
+    return text.substr(0, text.find("\r\n"));
+}
 
 class Run
 {
@@ -40,11 +43,11 @@ public:
         worker.OnStepEnd = record("end");
         worker.OnTaskError = record("error");
         worker.OnTerminate = [this](TObject *) { ended = true; };
-        previousBoxHandler = MessageBox::SetHandler([this](const std::string &text, MessageBox::Icon,
-                                                           MessageBox::Buttons) {
-            events.push_back({"box", text, -1});
-            return MessageBox::Result::Ok;
-        });
+        previousBoxHandler =
+            MessageBox::SetHandler([this](const std::string &text, MessageBox::Icon, MessageBox::Buttons) {
+                events.push_back({"box", text, -1});
+                return MessageBox::Result::Ok;
+            });
     }
     ~Run() { MessageBox::SetHandler(previousBoxHandler); }
 
@@ -76,7 +79,10 @@ private:
     MessageBox::Handler previousBoxHandler;
 };
 
-QString q(const std::string &s) { return QString::fromStdString(s); }
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -155,8 +161,8 @@ private slots:
         const QString videoTs = q(task.DvdFolderPath) + "/VIDEO_TS/";
         for (const char *name : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
             QVERIFY2(QFileInfo(videoTs + name).isFile(), name);
-        for (const std::string &used : {task.SourceVobPath, task.VideoStreamPath, task.AudioStreamPath,
-                                        task.RemuxedVobPath})
+        for (const std::string &used :
+             {task.SourceVobPath, task.VideoStreamPath, task.AudioStreamPath, task.RemuxedVobPath})
             QVERIFY2(!QFileInfo::exists(q(used)), used.c_str());
     }
 
@@ -184,7 +190,8 @@ private slots:
         QCOMPARE(summary.mid(0, demux.size()), demux);
         // Nothing measured: the actual size is written as no digits, then the expected size.
         const QString audioError = q(run.events[3].msg);
-        QVERIFY2(audioError.contains("=  Ko/") && audioError.endsWith(" Ko (60 %) )"), qPrintable(audioError));
+        QVERIFY2(audioError.contains("=  Ko/") && audioError.endsWith(" Ko (60 %) )"),
+                 qPrintable(audioError));
 
         QVERIFY(QFileInfo(q(task.SourceVobPath)).isFile());
         QVERIFY(QFileInfo(q(task.AudioStreamPath)).isFile());

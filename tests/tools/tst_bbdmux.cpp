@@ -17,7 +17,10 @@ QByteArray bytes(std::initializer_list<int> list)
     return b;
 }
 
-QByteArray startCode(int code) { return bytes({0, 0, 1, code}); }
+QByteArray startCode(int code)
+{
+    return bytes({0, 0, 1, code});
+}
 
 QByteArray withLength(int code, const QByteArray &body)
 {
@@ -32,16 +35,25 @@ QByteArray pack2(int stuffing = 0)
 }
 
 // MPEG-1 pack header.
-QByteArray pack1() { return startCode(0xba) + bytes({0x21, 0x00, 0x01, 0x00, 0x01, 0x80, 0x1b, 0x83}); }
+QByteArray pack1()
+{
+    return startCode(0xba) + bytes({0x21, 0x00, 0x01, 0x00, 0x01, 0x80, 0x1b, 0x83});
+}
 
 QByteArray systemHeader()
 {
     return withLength(0xbb, bytes({0x80, 0x1b, 0x83, 0x04, 0xe1, 0xff, 0xe0, 0xe0, 0xe8, 0xbd, 0xe0, 0x3a}));
 }
 
-QByteArray padding(int n) { return withLength(0xbe, QByteArray(n, char(0xff))); }
+QByteArray padding(int n)
+{
+    return withLength(0xbe, QByteArray(n, char(0xff)));
+}
 
-QByteArray programEnd() { return startCode(0xb9); }
+QByteArray programEnd()
+{
+    return startCode(0xb9);
+}
 
 // MPEG-2 PES packet, with a PTS or without.
 QByteArray pes2(int id, const QByteArray &payload, bool pts = true)
@@ -67,12 +79,18 @@ QByteArray pes1(int id, const QByteArray &payload, int stuffing, bool stdBuffer,
 }
 
 // Private stream 1 payloads: the sub-stream header, then the data.
-QByteArray ac3(int sub, const QByteArray &data) { return pes2(0xbd, bytes({sub, 0x02, 0x00, 0x01}) + data); }
+QByteArray ac3(int sub, const QByteArray &data)
+{
+    return pes2(0xbd, bytes({sub, 0x02, 0x00, 0x01}) + data);
+}
 QByteArray lpcm(int sub, const QByteArray &data)
 {
     return pes2(0xbd, bytes({sub, 0x01, 0x00, 0x04, 0x00, 0x10, 0x80}) + data);
 }
-QByteArray subpicture(int sub, const QByteArray &data) { return pes2(0xbd, bytes({sub}) + data); }
+QByteArray subpicture(int sub, const QByteArray &data)
+{
+    return pes2(0xbd, bytes({sub}) + data);
+}
 
 // Payloads hold start codes of their own, as real video does; the parser must not take them for packets.
 const QByteArray V1 = bytes({0, 0, 1, 0xb3, 0x2d, 0x02, 0x40, 0x33}) + QByteArray("video-one");
@@ -97,7 +115,10 @@ void longStream(QByteArray &stream, QByteArray &video)
     }
 }
 
-const uint8_t *data(const QByteArray &b) { return reinterpret_cast<const uint8_t *>(b.constData()); }
+const uint8_t *data(const QByteArray &b)
+{
+    return reinterpret_cast<const uint8_t *>(b.constData());
+}
 
 QByteArray toBytes(const std::vector<uint8_t> &v)
 {
@@ -162,16 +183,17 @@ private slots:
                                ac3(0x81, B1) + pack2(3) + pes2(0xe0, V2, false) + pack2() + padding(40) +
                                ac3(0x80, A2) + pack2() + padding(2000) + programEnd();
         QTest::newRow("mpeg2 video") << dvd << 0xe0 << -1 << V1 + V2 << O::Done << 2 << 0ll;
-        QTest::newRow("mpeg2 ac3 0x80 without its header") << dvd << 0xbd << 0x80 << A1 + A2 << O::Done << 2 << 0ll;
+        QTest::newRow("mpeg2 ac3 0x80 without its header")
+            << dvd << 0xbd << 0x80 << A1 + A2 << O::Done << 2 << 0ll;
         QTest::newRow("mpeg2 ac3 second track") << dvd << 0xbd << 0x81 << B1 << O::Done << 1 << 0ll;
-        QTest::newRow("lpcm drops seven bytes")
-            << pack2() + lpcm(0xa0, A1) + pack2() + ac3(0x80, B1) << 0xbd << 0xa0 << A1 << O::Done << 1 << 0ll;
-        QTest::newRow("subpicture drops its id")
-            << pack2() + subpicture(0x20, B1) + subpicture(0x21, A1) << 0xbd << 0x20 << B1 << O::Done << 1 << 0ll;
+        QTest::newRow("lpcm drops seven bytes") << pack2() + lpcm(0xa0, A1) + pack2() + ac3(0x80, B1) << 0xbd
+                                                << 0xa0 << A1 << O::Done << 1 << 0ll;
+        QTest::newRow("subpicture drops its id") << pack2() + subpicture(0x20, B1) + subpicture(0x21, A1)
+                                                 << 0xbd << 0x20 << B1 << O::Done << 1 << 0ll;
 
-        const QByteArray mpeg1 = pack1() + systemHeader() + pes1(0xe0, V1, 0, true, 1) + pes1(0xc0, A1, 2, false, 0) +
-                                 pack1() + pes1(0xe0, V2, 3, true, 2) + pes1(0xc0, A2, 0, true, 0) + padding(10) +
-                                 programEnd();
+        const QByteArray mpeg1 = pack1() + systemHeader() + pes1(0xe0, V1, 0, true, 1) +
+                                 pes1(0xc0, A1, 2, false, 0) + pack1() + pes1(0xe0, V2, 3, true, 2) +
+                                 pes1(0xc0, A2, 0, true, 0) + padding(10) + programEnd();
         QTest::newRow("mpeg1 video") << mpeg1 << 0xe0 << -1 << V1 + V2 << O::Done << 2 << 0ll;
         QTest::newRow("mpeg1 audio") << mpeg1 << 0xc0 << -1 << A1 + A2 << O::Done << 2 << 0ll;
 
@@ -181,20 +203,20 @@ private slots:
             << QByteArray(100, 0) + dvd << 0xe0 << -1 << V1 + V2 << O::Done << 2 << 0ll;
         const QByteArray garbage = QByteArray("garbage") + bytes({0, 0, 1, 0xe0, 0, 0});
         QTest::newRow("damaged data between packs")
-            << pack2() + pes2(0xe0, V1) + garbage + pack2() + pes2(0xe0, V2) << 0xe0 << -1 << V1 + V2 << O::Done << 2
-            << qint64(garbage.size());
+            << pack2() + pes2(0xe0, V1) + garbage + pack2() + pes2(0xe0, V2) << 0xe0 << -1 << V1 + V2
+            << O::Done << 2 << qint64(garbage.size());
         const QByteArray badPack = startCode(0xba) + bytes({0xc4, 1, 2, 3});
         QTest::newRow("pack of no known version")
-            << pack2() + pes2(0xe0, V1) + badPack + pack2() + pes2(0xe0, V2) << 0xe0 << -1 << V1 + V2 << O::Done << 2
-            << qint64(badPack.size());
+            << pack2() + pes2(0xe0, V1) + badPack + pack2() + pes2(0xe0, V2) << 0xe0 << -1 << V1 + V2
+            << O::Done << 2 << qint64(badPack.size());
         const QByteArray overlong = withLength(0xe0, bytes({0x81, 0x80, 0x20, 0x21}));
         QTest::newRow("header longer than its packet")
             << pack2() + overlong + pack2() + pes2(0xe0, V2) << 0xe0 << -1 << V2 << O::Done << 1 << 0ll;
 
         const QByteArray cut = pes2(0xe0, V2);
         QTest::newRow("truncated last packet")
-            << pack2() + pes2(0xe0, V1) + pack2() + cut.left(cut.size() - 3) << 0xe0 << -1 << V1 << O::Truncated << 1
-            << 0ll;
+            << pack2() + pes2(0xe0, V1) + pack2() + cut.left(cut.size() - 3) << 0xe0 << -1 << V1
+            << O::Truncated << 1 << 0ll;
         QTest::newRow("truncated pack header")
             << pack2() + pes2(0xe0, V1) + pack2().left(9) << 0xe0 << -1 << V1 << O::Truncated << 1 << 0ll;
 
@@ -203,8 +225,8 @@ private slots:
 
         QTest::newRow("video elementary stream is refused")
             << V1 + QByteArray(70000, 'x') << 0xe0 << -1 << QByteArray() << O::NotProgramStream << 0 << 0ll;
-        QTest::newRow("text is refused")
-            << QByteArray("just some text\n") << 0xe0 << -1 << QByteArray() << O::NotProgramStream << 0 << 0ll;
+        QTest::newRow("text is refused") << QByteArray("just some text\n") << 0xe0 << -1 << QByteArray()
+                                         << O::NotProgramStream << 0 << 0ll;
         QTest::newRow("empty input is refused")
             << QByteArray() << 0xe0 << -1 << QByteArray() << O::NotProgramStream << 0 << 0ll;
         QTest::newRow("pack found too late is refused")
@@ -213,7 +235,8 @@ private slots:
 
         QByteArray longInput, longVideo;
         longStream(longInput, longVideo);
-        QTest::newRow("long stream across refills") << longInput << 0xe0 << -1 << longVideo << O::Done << 1500 << 0ll;
+        QTest::newRow("long stream across refills")
+            << longInput << 0xe0 << -1 << longVideo << O::Done << 1500 << 0ll;
     }
 
     // Every case is fed whole and in small pieces: a unit split across reads must parse the same.
@@ -302,14 +325,14 @@ private slots:
     // The program itself: arguments, exit status, messages and what it leaves in the output file.
     void program_data()
     {
-        QTest::addColumn<QByteArray>("source");  // written to src.vob in a temporary folder
-        QTest::addColumn<QStringList>("args");   // %src, %out and %dir stand for paths in that folder
+        QTest::addColumn<QByteArray>("source"); // written to src.vob in a temporary folder
+        QTest::addColumn<QStringList>("args");  // %src, %out and %dir stand for paths in that folder
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("message");    // a part of stderr; empty: stderr must be empty
-        QTest::addColumn<QByteArray>("output");  // out contents; null: out must not exist
+        QTest::addColumn<QString>("message");   // a part of stderr; empty: stderr must be empty
+        QTest::addColumn<QByteArray>("output"); // out contents; null: out must not exist
 
         const QByteArray dvd = pack2() + pes2(0xe0, V1) + pack2() + ac3(0x80, A1) + pack2() + pes2(0xe0, V2) +
-                               pack2() + ac3(0x80, A2) + programEnd();
+                               pack2() + padding(20) + ac3(0x80, A2) + programEnd();
         const QStringList video{"%src", "0xe0", "%out"};
         const QStringList audio{"%src", "0xbd", "%out", "0x80"};
         QTest::newRow("video") << dvd << video << 0 << "" << V1 + V2;
@@ -321,23 +344,25 @@ private slots:
         QTest::newRow("no arguments") << dvd << QStringList{} << 2 << usage << QByteArray();
         QTest::newRow("too many") << dvd << QStringList{"%src", "0xbd", "%out", "0x80", "x"} << 2 << usage
                                   << QByteArray();
-        QTest::newRow("bad stream id") << dvd << QStringList{"%src", "0xzz", "%out"} << 2 << usage << QByteArray();
-        QTest::newRow("stream id out of range") << dvd << QStringList{"%src", "0x1e0", "%out"} << 2 << usage
-                                                << QByteArray();
-        QTest::newRow("not a PES stream") << dvd << QStringList{"%src", "0xbe", "%out"} << 2 << usage << QByteArray();
-        QTest::newRow("0xbd without sub-stream") << dvd << QStringList{"%src", "0xbd", "%out"} << 2 << usage
-                                                 << QByteArray();
-        QTest::newRow("sub-stream for video") << dvd << QStringList{"%src", "0xe0", "%out", "0x80"} << 2 << usage
-                                              << QByteArray();
+        QTest::newRow("bad stream id")
+            << dvd << QStringList{"%src", "0xzz", "%out"} << 2 << usage << QByteArray();
+        QTest::newRow("stream id out of range")
+            << dvd << QStringList{"%src", "0x1e0", "%out"} << 2 << usage << QByteArray();
+        QTest::newRow("not a PES stream")
+            << dvd << QStringList{"%src", "0xbe", "%out"} << 2 << usage << QByteArray();
+        QTest::newRow("0xbd without sub-stream")
+            << dvd << QStringList{"%src", "0xbd", "%out"} << 2 << usage << QByteArray();
+        QTest::newRow("sub-stream for video")
+            << dvd << QStringList{"%src", "0xe0", "%out", "0x80"} << 2 << usage << QByteArray();
 
-        QTest::newRow("missing source") << dvd << QStringList{"%dir/none.vob", "0xe0", "%out"} << 1
-                                        << "bbdmux: cannot open %dir/none.vob: No such file or directory"
-                                        << QByteArray();
+        QTest::newRow("missing source")
+            << dvd << QStringList{"%dir/none.vob", "0xe0", "%out"} << 1
+            << "bbdmux: cannot open %dir/none.vob: No such file or directory" << QByteArray();
         QTest::newRow("source is a folder") << dvd << QStringList{"%dir", "0xe0", "%out"} << 1
                                             << "bbdmux: cannot read %dir: Is a directory" << QByteArray();
-        QTest::newRow("unwritable output") << dvd << QStringList{"%src", "0xe0", "%dir/no/such/out.m2v"} << 1
-                                           << "bbdmux: cannot write %dir/no/such/out.m2v: No such file or directory"
-                                           << QByteArray();
+        QTest::newRow("unwritable output")
+            << dvd << QStringList{"%src", "0xe0", "%dir/no/such/out.m2v"} << 1
+            << "bbdmux: cannot write %dir/no/such/out.m2v: No such file or directory" << QByteArray();
         QTest::newRow("output is the source") << dvd << QStringList{"%src", "0xe0", "%dir/./src.vob"} << 1
                                               << "is the source file itself" << QByteArray();
         QTest::newRow("not a program stream")
@@ -350,15 +375,18 @@ private slots:
             << V1;
         QTest::newRow("missing stream")
             << dvd << QStringList{"%src", "0xe1", "%out"} << 1
-            << "bbdmux: %src holds no stream 0xe1 (streams present: 0xbd, 0xe0); %out is empty" << QByteArray("");
+            << "bbdmux: %src holds no stream 0xe1 (streams present: 0xbd, 0xe0); %out is empty"
+            << QByteArray("");
         QTest::newRow("missing sub-stream")
             << dvd << QStringList{"%src", "0xbd", "%out", "0x81"} << 1
             << "holds no sub-stream 0x81 of private stream 0xbd (sub-streams present: 0x80); %out is empty"
             << QByteArray("");
         const QByteArray damaged = pack2() + pes2(0xe0, V1) + QByteArray("junk") + pack2() + pes2(0xe0, V2);
-        QTest::newRow("damage is a warning")
-            << damaged << video << 0 << "bbdmux: warning: %src: skipped 4 bytes of damaged data in 1 places"
-            << V1 + V2;
+        QTest::newRow("damage is a warning") << damaged << video << 0
+                                             << QString("bbdmux: warning: %src: skipped 4 bytes of damaged "
+                                                        "data (1 stretches, the first at byte %1)")
+                                                    .arg(pack2().size() + pes2(0xe0, V1).size())
+                                             << V1 + V2;
     }
     void program()
     {

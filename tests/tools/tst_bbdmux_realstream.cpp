@@ -38,8 +38,10 @@ QMap<QString, QString> probe(const QString &path, const QString &select = QStrin
     QStringList args{"-v", "error", "-count_frames"};
     if (!select.isEmpty())
         args << "-select_streams" << select;
-    args << "-show_entries" << "stream=codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames"
-         << "-of" << "default=noprint_wrappers=1" << path;
+    args << "-show_entries"
+         << "stream=codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames"
+         << "-of"
+         << "default=noprint_wrappers=1" << path;
     const Run r = run(QUILLFEN_FFPROBE, args);
     QMap<QString, QString> values;
     for (const QByteArray &line : r.out.split('\n')) {
@@ -79,17 +81,19 @@ private slots:
     void streams_data()
     {
         QTest::addColumn<QStringList>("ids");
-        QTest::addColumn<QString>("select");        // the fixture's stream in ffprobe's terms
+        QTest::addColumn<QString>("select"); // the fixture's stream in ffprobe's terms
         QTest::addColumn<QString>("codec");
-        QTest::addColumn<QString>("ffmpegFormat");  // ffmpeg's raw output format for the same stream
+        QTest::addColumn<QString>("ffmpegFormat"); // ffmpeg's raw output format for the same stream
         QTest::addColumn<double>("secondsPerFrame");
         // Below this share of the source size the program's own size check reports a shortfall
         // (expected share less its tolerance).
         QTest::addColumn<double>("minShare");
-        QTest::newRow("video") << QStringList{"0xe0"} << "v:0" << "mpeg2video" << "mpeg2video"
-                               << 1.0 / Fixture::kFramesPerSecond << 0.9 * 0.95;
-        QTest::newRow("audio") << QStringList{"0xbd", "0x80"} << "a:0" << "ac3" << "ac3" << 1536.0 / 48000
-                               << 0.065 * 0.40;
+        QTest::newRow("video") << QStringList{"0xe0"} << "v:0"
+                               << "mpeg2video"
+                               << "mpeg2video" << 1.0 / Fixture::kFramesPerSecond << 0.9 * 0.95;
+        QTest::newRow("audio") << QStringList{"0xbd", "0x80"} << "a:0"
+                               << "ac3"
+                               << "ac3" << 1536.0 / 48000 << 0.065 * 0.40;
     }
     void streams()
     {
@@ -112,7 +116,8 @@ private slots:
         QCOMPARE(ours.value("codec_name"), codec);
         const int frames = ours.value("nb_read_frames").toInt();
         QCOMPARE(frames, original.value("nb_read_frames").toInt());
-        QVERIFY2(qAbs(frames * secondsPerFrame - Fixture::kSeconds) < 0.1, qPrintable(QString::number(frames)));
+        QVERIFY2(qAbs(frames * secondsPerFrame - Fixture::kSeconds) < 0.1,
+                 qPrintable(QString::number(frames)));
         if (codec == "mpeg2video") {
             QCOMPARE(ours.value("width"), QString("720"));
             QCOMPARE(ours.value("height"), QString("576"));
@@ -124,8 +129,8 @@ private slots:
 
         // ffmpeg's own demultiplexer gives the same bytes.
         const QString reference = output + ".ffmpeg";
-        const Run copied = run(QUILLFEN_FFMPEG, {"-nostdin", "-v", "error", "-i", source, "-map", select, "-c", "copy",
-                                                 "-f", ffmpegFormat, reference});
+        const Run copied = run(QUILLFEN_FFMPEG, {"-nostdin", "-v", "error", "-i", source, "-map", select,
+                                                 "-c", "copy", "-f", ffmpegFormat, reference});
         QVERIFY2(copied.exitCode == 0, copied.err.constData());
         QCOMPARE(contents(output), contents(reference));
 

@@ -1,5 +1,8 @@
 // bbdmux SOURCE STREAM_ID OUTPUT [SUB_STREAM_ID]
 // Writes one elementary stream of an MPEG program stream to OUTPUT as it reads.
+// Exit status: 0 when the stream was written whole (damaged stretches of the source that were
+// skipped are only warned about); 1 when the source cannot be read or is no program stream,
+// ends inside a packet, lacks the stream, or OUTPUT cannot be written; 2 for a usage error.
 
 #include "psdemux.h"
 
@@ -128,11 +131,11 @@ std::string hex(int id)
     return text;
 }
 
-std::string listIds(const std::bitset<256> &ids, int from, int to)
+std::string listIds(const std::bitset<256> &ids, bool selectableOnly)
 {
     std::string list;
-    for (int id = from; id <= to; ++id) {
-        if (ids.test(id)) {
+    for (int id = 0; id < 256; ++id) {
+        if (ids.test(id) && (!selectableOnly || bbdmux::isSelectableStream(id))) {
             if (!list.empty())
                 list += ", ";
             list += hex(id);
@@ -214,7 +217,8 @@ int main(int argc, char **argv)
 
     switch (report.outcome) {
     case bbdmux::Outcome::NotProgramStream:
-        std::fprintf(stderr, "bbdmux: %s is not an MPEG program stream (no pack header in its first %zu bytes)\n",
+        std::fprintf(stderr,
+                     "bbdmux: %s is not an MPEG program stream (no pack header in its first %zu bytes)\n",
                      sourcePath, bbdmux::kSyncSearchLimit);
         return kExitFailure;
     case bbdmux::Outcome::ReadFailed:
@@ -227,13 +231,14 @@ int main(int argc, char **argv)
     int status = 0;
     if (report.damagedRegions > 0)
         std::fprintf(stderr,
-                     "bbdmux: warning: %s: skipped %llu bytes of damaged data in %llu places (first at byte %llu)\n",
+                     "bbdmux: warning: %s: skipped %llu bytes of damaged data (%llu stretches, the first at "
+                     "byte %llu)\n",
                      sourcePath, static_cast<unsigned long long>(report.damagedBytes),
                      static_cast<unsigned long long>(report.damagedRegions),
                      static_cast<unsigned long long>(report.firstDamageOffset));
     if (report.badPackets > 0)
-        std::fprintf(stderr, "bbdmux: warning: %s: dropped %llu malformed packets of the stream\n", sourcePath,
-                     static_cast<unsigned long long>(report.badPackets));
+        std::fprintf(stderr, "bbdmux: warning: %s: dropped %llu malformed packets of the stream\n",
+                     sourcePath, static_cast<unsigned long long>(report.badPackets));
     if (report.outcome == bbdmux::Outcome::Truncated) {
         std::fprintf(stderr,
                      "bbdmux: %s ends inside a packet at byte %llu; the stream data before it is in %s\n",
@@ -242,14 +247,16 @@ int main(int argc, char **argv)
     }
     if (report.packets == 0) {
         if (isPrivate)
-            std::fprintf(stderr,
-                         "bbdmux: %s holds no sub-stream %s of private stream 0xbd (sub-streams present: %s); "
-                         "%s is empty\n",
-                         sourcePath, hex(subStreamId).c_str(), listIds(report.subStreamsSeen, 0, 255).c_str(),
-                         outputPath);
+            std::fprintf(
+                stderr,
+                "bbdmux: %s holds no sub-stream %s of private stream 0xbd (sub-streams present: %s); "
+                "%s is empty\n",
+                sourcePath, hex(subStreamId).c_str(), listIds(report.subStreamsSeen, false).c_str(),
+                outputPath);
         else
-            std::fprintf(stderr, "bbdmux: %s holds no stream %s (streams present: %s); %s is empty\n", sourcePath,
-                         hex(streamId).c_str(), listIds(report.streamsSeen, 0xbd, 0xef).c_str(), outputPath);
+            std::fprintf(stderr, "bbdmux: %s holds no stream %s (streams present: %s); %s is empty\n",
+                         sourcePath, hex(streamId).c_str(), listIds(report.streamsSeen, true).c_str(),
+                         outputPath);
         status = kExitFailure;
     }
     return status;

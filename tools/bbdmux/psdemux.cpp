@@ -63,7 +63,10 @@ private:
     bool failed_ = false;
 };
 
-bool isStartCode(const std::uint8_t *p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; }
+bool isStartCode(const std::uint8_t *p)
+{
+    return p[0] == 0 && p[1] == 0 && p[2] == 1;
+}
 
 // Length of the pack header at p (which holds at least five bytes) once its version is known:
 // 0 when the bytes after the start code fit neither MPEG-2 nor MPEG-1; for MPEG-2 the length
@@ -333,7 +336,10 @@ bool MemorySink::write(const std::uint8_t *data, std::size_t size)
     return true;
 }
 
-bool isSelectableStream(int streamId) { return streamId == kPrivateStream1 || (streamId >= 0xc0 && streamId <= 0xef); }
+bool isSelectableStream(int streamId)
+{
+    return streamId == kPrivateStream1 || (streamId >= 0xc0 && streamId <= 0xef);
+}
 
 std::size_t subStreamHeaderSize(std::uint8_t subStreamId)
 {

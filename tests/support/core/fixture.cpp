@@ -13,19 +13,53 @@ bool MakeDvdProgramStream(const QString &ffmpeg, const QString &path, bool withA
         return false;
     }
     const QString seconds = QString::number(kSeconds);
-    QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("testsrc2=size=720x576:rate=%1:duration=%2").arg(kFramesPerSecond).arg(seconds)};
+    QStringList args{
+        "-nostdin",
+        "-hide_banner",
+        "-loglevel",
+        "error",
+        "-y",
+        "-f",
+        "lavfi",
+        "-i",
+        QStringLiteral("testsrc2=size=720x576:rate=%1:duration=%2").arg(kFramesPerSecond).arg(seconds)};
     if (withAudio)
-        args << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=%1").arg(seconds);
-    args << "-map" << "0:v";
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=%1").arg(seconds);
+    args << "-map"
+         << "0:v";
     if (withAudio)
-        args << "-map" << "1:a";
+        args << "-map"
+             << "1:a";
     // minrate = maxrate keeps the video rate steady, so the stream shares do not depend on the picture.
-    args << "-c:v" << "mpeg2video" << "-b:v" << "8M" << "-minrate" << "8M" << "-maxrate" << "8M" << "-bufsize"
-         << "1835k" << "-g" << "15" << "-pix_fmt" << "yuv420p" << "-aspect" << "4:3";
+    args << "-c:v"
+         << "mpeg2video"
+         << "-b:v"
+         << "8M"
+         << "-minrate"
+         << "8M"
+         << "-maxrate"
+         << "8M"
+         << "-bufsize"
+         << "1835k"
+         << "-g"
+         << "15"
+         << "-pix_fmt"
+         << "yuv420p"
+         << "-aspect"
+         << "4:3";
     if (withAudio)
-        args << "-c:a" << "ac3" << "-b:a" << "448k" << "-ac" << "2";
-    args << "-f" << "dvd" << "-muxrate" << "10080k" << path;
+        args << "-c:a"
+             << "ac3"
+             << "-b:a"
+             << "448k"
+             << "-ac"
+             << "2";
+    args << "-f"
+         << "dvd"
+         << "-muxrate"
+         << "10080k" << path;
 
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -35,7 +69,8 @@ bool MakeDvdProgramStream(const QString &ffmpeg, const QString &path, bool withA
         return false;
     }
     process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || QFileInfo(path).size() == 0) {
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        QFileInfo(path).size() == 0) {
         *error = QStringLiteral("ffmpeg failed (exit %1): %2")
                      .arg(process.exitCode())
                      .arg(QString::fromLocal8Bit(process.readAllStandardError()));
