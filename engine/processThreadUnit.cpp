@@ -34,6 +34,11 @@ int64_t FreeSpaceNeeded(int64_t sourceLength)
     return kilobytes * 1024 * 115 / 100;
 }
 
+bool EnoughFreeSpace(int64_t sourceLength, int64_t freeBytes)
+{
+    return FreeSpaceNeeded(sourceLength) < freeBytes;
+}
+
 std::string SizeMismatchFigures(double actualKB, double expectedKB, double tolerance)
 {
     return FormatFloat("#,### \"Ko\"", actualKB) + "/" + FormatFloat("#,### \"Ko\"", expectedKB) + " (" +
@@ -144,9 +149,8 @@ bool TprocessThread::CheckFreeSpace(const std::string &source, const std::string
 {
     // Both raise when the source cannot be read or the destination names no file system; that
     // ends the run.
-    const int64_t needed = FreeSpaceNeeded(Fs::FileLength(source));
-    const int64_t available = DiskSpace::FreeBytes(destination);
-    if (needed < available)
+    const int64_t length = Fs::FileLength(source);
+    if (EnoughFreeSpace(length, DiskSpace::FreeBytes(destination)))
         return true;
     DoTaskError(Msg(msg_notEnoughSpace) + destination, TaskIndex);
     return false;

@@ -29,6 +29,10 @@ struct TCommandLine
 // rounded down.
 int64_t FreeSpaceNeeded(int64_t sourceLength);
 
+// True when freeBytes (-1: unknown) leave room for a source of sourceLength bytes: the space
+// needed must be strictly below the free bytes.
+bool EnoughFreeSpace(int64_t sourceLength, int64_t freeBytes);
+
 // The figures that end a size-mismatch text: "1,200 Ko/4,000 Ko (60 %) )".
 std::string SizeMismatchFigures(double actualKB, double expectedKB, double tolerance);
 
