@@ -1,0 +1,410 @@
+#include "engine/language.h"
+#include "engine/settings.h"
+#include "platform/errors.h"
+#include "platform/messagebox.h"
+#include "platform/paths.h"
+#include "support/gui/modal.h"
+#include "ui/main.h"
+#include "ui/option.h"
+#include "ui_option.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+struct Box
+{
+    std::string text;
+    MessageBox::Icon icon;
+    MessageBox::Buttons buttons;
+};
+std::vector<Box> boxes;
+
+QString SettingsPath()
+{
+    return QString::fromStdString(TFormOptions::SettingsFilePath());
+}
+
+QByteArray ReadSettings()
+{
+    QFile file(SettingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteSettings(const QByteArray &text)
+{
+    QFile file(SettingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+void Screenshot(QWidget &window, const char *name)
+{
+    const QByteArray dir = qgetenv("QUILLFEN_SCREENSHOTS");
+    if (!dir.isEmpty())
+        window.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+QString Str(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+class TestOption : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir tools;
+    QString bb, mp, da; // three existing tool files
+
+    // The settings file naming the three tools; "@" stands for the tools' folder.
+    QByteArray Expand(QByteArray text) const { return text.replace('@', tools.path().toUtf8()); }
+
+private slots:
+    void initTestCase()
+    {
+        bb = tools.filePath("bbdmux");
+        mp = tools.filePath("mplex");
+        da = tools.filePath("dvdauthor");
+        for (const QString &path : {bb, mp, da}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(tools.path()).mkdir("folder"));
+        MessageBox::SetHandler([](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
+            boxes.push_back({text, icon, buttons});
+            return MessageBox::Result::Ok;
+        });
+    }
+    void init()
+    {
+        boxes.clear();
+        QFile::remove(SettingsPath());
+        QDir().rmdir(SettingsPath());
+    }
+    void cleanupTestCase()
+    {
+        QFile::remove(SettingsPath());
+        QDir().rmdir(SettingsPath());
+    }
+
+    // What creating the dialog loads, and the tool check's one box.
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // null: no settings file
+        QTest::addColumn<QString>("demux");
+        QTest::addColumn<QString>("mux");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QString>("standard");
+        QTest::addColumn<QString>("missing"); // the path the box names; null: no box
+
+        const QString here = QString::fromStdString(Paths::ExtractFilePath(Paths::ProgramPath()));
+        QTest::newRow("no file") << QByteArray() << here + "bbdmux" << here + "mplex" << here + "dvdauthor" << "PAL"
+                                 << here + "bbdmux";
+        QTest::newRow("all tools present")
+            << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n"
+                          "[various]\r\nstandard=NTSC\r\n")
+            << "@/bbdmux" << "@/mplex" << "@/dvdauthor" << "NTSC" << QString();
+        QTest::newRow("empty demuxing value")
+            << QByteArray("[software path]\r\ndemuxing=\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n") << ""
+            << "@/mplex" << "@/dvdauthor" << "PAL" << "";
+        QTest::newRow("capitals, blanks, LF")
+            << QByteArray("[SOFTWARE PATH]\nDEMUXING =  @/bbdmux  \n Muxing=@/mplex\nauthoring\t=\t@/dvdauthor\n"
+                          "[Various]\nStandard = secam \n")
+            << "@/bbdmux" << "@/mplex" << "@/dvdauthor" << "secam" << QString();
+        QTest::newRow("muxer missing")
+            << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/none\r\nauthoring=@/dvdauthor\r\n") << "@/bbdmux"
+            << "@/none" << "@/dvdauthor" << "PAL" << "@/none";
+        QTest::newRow("a folder is no tool")
+            << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/folder\r\n")
+            << "@/bbdmux" << "@/mplex" << "@/folder" << "PAL" << "@/folder";
+        QTest::newRow("only the first missing one")
+            << QByteArray("[software path]\r\ndemuxing=@/x\r\nmuxing=@/y\r\nauthoring=@/z\r\n") << "@/x" << "@/y"
+            << "@/z" << "PAL" << "@/x";
+        QTest::newRow("comment and keys before the section")
+            << QByteArray("demuxing=@/mplex\r\n[software path]\r\n;demuxing=@/mplex\r\nmuxing=@/mplex\r\n"
+                          "authoring=@/dvdauthor\r\n")
+            << here + "bbdmux" << "@/mplex" << "@/dvdauthor" << "PAL" << here + "bbdmux";
+    }
+    void load()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, demux);
+        QFETCH(QString, mux);
+        QFETCH(QString, author);
+        QFETCH(QString, standard);
+        QFETCH(QString, missing);
+        const auto expand = [this](QString s) { return s.replace('@', tools.path()); };
+        if (!file.isNull())
+            WriteSettings(Expand(file));
+        TFormOptions dialog(nullptr);
+        QCOMPARE(Str(DemuxExePath), expand(demux));
+        QCOMPARE(Str(MuxExePath), expand(mux));
+        QCOMPARE(Str(AuthorExePath), expand(author));
+        QCOMPARE(Str(VideoStandard), standard);
+        // The dialog shows what was loaded.
+        QCOMPARE(dialog.ui->txt_demuxExe->text(), expand(demux));
+        QCOMPARE(dialog.ui->txt_muxExe->text(), expand(mux));
+        QCOMPARE(dialog.ui->txt_authorExe->text(), expand(author));
+        QCOMPARE(dialog.ui->lst_standard->currentText(), standard);
+        if (missing.isNull()) {
+            QCOMPARE(boxes.size(), size_t(0));
+        } else {
+            QCOMPARE(boxes.size(), size_t(1));
+            QCOMPARE(Str(boxes[0].text), expand(missing) + Str(Msg(msg_programMissing)));
+            QCOMPARE(boxes[0].icon, MessageBox::Icon::Error);
+            QCOMPARE(boxes[0].buttons, MessageBox::Buttons::Ok);
+        }
+        // Loading never writes.
+        QCOMPARE(ReadSettings(), file.isNull() ? QByteArray() : Expand(file));
+    }
+
+    // What OK writes.
+    void ok_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // null: no file
+        QTest::addColumn<QString>("standard");  // typed into the combo box
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new file") << QByteArray() << "PAL"
+                                  << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                                                "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=PAL\r\n\r\n");
+        QTest::newRow("unknown keys and comments")
+            << QByteArray("; written by hand\r\n[window]\r\nleft=3\r\n\r\n[software path]\r\n; the demuxer\r\n"
+                          "demuxing=/old/bbdmux\r\nextra=1\r\n")
+            << "NTSC"
+            << QByteArray("[window]\r\nleft=3\r\n\r\n[software path]\r\ndemuxing=@/bbdmux\r\nextra=1\r\n"
+                          "muxing=@/mplex\r\nauthoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
+        QTest::newRow("odd case and spaces")
+            << QByteArray("  [Various]  \r\n  STANDARD  =  NTSC  \r\n[Software Path]\r\nAuthoring = /old \r\n")
+            << "pal"
+            << QByteArray("[Various]\r\nstandard=pal\r\n\r\n[Software Path]\r\nauthoring=@/dvdauthor\r\n"
+                          "demuxing=@/bbdmux\r\nmuxing=@/mplex\r\n\r\n");
+        QTest::newRow("free text standard") << QByteArray() << "SECAM (France)"
+                                            << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                                                          "authoring=@/dvdauthor\r\n\r\n[various]\r\n"
+                                                          "standard=SECAM (France)\r\n\r\n");
+    }
+    void ok()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, standard);
+        QFETCH(QByteArray, after);
+        if (!before.isNull())
+            WriteSettings(before);
+        TFormOptions dialog(nullptr);
+        dialog.show();
+        dialog.ui->txt_demuxExe->setText(bb);
+        dialog.ui->txt_muxExe->setText(mp);
+        dialog.ui->txt_authorExe->setText(da);
+        dialog.ui->lst_standard->setEditText(standard);
+        boxes.clear();
+        QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(boxes.empty());
+        QCOMPARE(ReadSettings(), Expand(after));
+        QCOMPARE(Str(DemuxExePath), bb);
+        QCOMPARE(Str(VideoStandard), standard);
+        // A new dialog reads back what was stored.
+        TFormOptions again(nullptr);
+        QCOMPARE(again.ui->lst_standard->currentText(), standard);
+        QCOMPARE(again.ui->txt_authorExe->text(), da);
+    }
+
+    // OK with a missing tool: its box only, the typed paths in effect, nothing else changed.
+    void okWithMissingTool()
+    {
+        const QByteArray earlier = Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                                          "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
+        WriteSettings(earlier);
+        TFormOptions dialog(nullptr);
+        dialog.show();
+        const QString typedDemux = tools.filePath("mplex");
+        dialog.ui->txt_demuxExe->setText(typedDemux);
+        dialog.ui->txt_muxExe->setText(tools.filePath("gone"));
+        dialog.ui->lst_standard->setEditText("PAL");
+        QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(Str(boxes[0].text), tools.filePath("gone") + Str(Msg(msg_programMissing)));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Str(DemuxExePath), typedDemux);
+        QCOMPARE(Str(MuxExePath), tools.filePath("gone"));
+        QCOMPARE(Str(VideoStandard), QStringLiteral("NTSC"));
+        QCOMPARE(ReadSettings(), earlier);
+
+        // Cancel afterwards changes nothing more.
+        QTest::mouseClick(dialog.ui->btn_cancel, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(Str(DemuxExePath), typedDemux);
+        QCOMPARE(Str(VideoStandard), QStringLiteral("NTSC"));
+        QCOMPARE(ReadSettings(), earlier);
+    }
+
+    void emptyPathOnOk()
+    {
+        TFormOptions dialog(nullptr);
+        boxes.clear();
+        dialog.ui->txt_demuxExe->clear();
+        dialog.btn_okClick();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, Msg(msg_programMissing));
+        QVERIFY(!QFile::exists(SettingsPath()));
+    }
+
+    void cancelChangesNothing()
+    {
+        const QByteArray earlier = Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                                          "authoring=@/dvdauthor\r\n");
+        WriteSettings(earlier);
+        TFormOptions dialog(nullptr);
+        dialog.show();
+        dialog.ui->txt_demuxExe->setText("/elsewhere");
+        dialog.ui->lst_standard->setEditText("NTSC");
+        QTest::mouseClick(dialog.ui->btn_cancel, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Str(DemuxExePath), bb);
+        QCOMPARE(Str(VideoStandard), QStringLiteral("PAL"));
+        QCOMPARE(ReadSettings(), earlier);
+    }
+
+    // A settings file that cannot be read: the platform's error, no dialog, nothing changed.
+    void unreadableFile()
+    {
+        QVERIFY(QDir().mkdir(SettingsPath()));
+        DemuxExePath = "before";
+        VideoStandard = "before";
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, TFormOptions(nullptr));
+        QCOMPARE(DemuxExePath, std::string("before"));
+        QCOMPARE(VideoStandard, std::string("before"));
+        QVERIFY(boxes.empty());
+    }
+
+    // A write that fails part-way (as on a full disk): the platform's error, the dialog stays
+    // open, the settings hold the new values and the file keeps its earlier content.
+    void failedWrite()
+    {
+        const QByteArray earlier = Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                                          "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
+        WriteSettings(earlier);
+        TFormOptions dialog(nullptr);
+        dialog.show();
+        dialog.ui->lst_standard->setEditText("PAL");
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool raised = false;
+        try {
+            dialog.btn_okClick();
+        } catch (const EFCreateError &) {
+            raised = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(raised);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Str(VideoStandard), QStringLiteral("PAL"));
+        QCOMPARE(ReadSettings(), earlier);
+    }
+
+    void layoutAndFocus()
+    {
+        TFormOptions dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Options"));
+        QCOMPARE(dialog.ui->GroupBox1->title(), QStringLiteral("External command line software locations"));
+        QCOMPARE(dialog.ui->Label1->text() + dialog.ui->Label2->text(),
+                 QStringLiteral("bbDMUX.exe file location (it is included inside the bbTool 1.9 package) :"));
+        QCOMPARE(dialog.ui->Label4->text() + dialog.ui->Label3->text(),
+                 QStringLiteral("mplex.exe file location (it is included inside the DVDStyler package) :"));
+        QCOMPARE(dialog.ui->Label6->text() + dialog.ui->Label5->text(),
+                 QStringLiteral("dvdauthor.exe file location (it is included inside the DVDStyler package) :"));
+        QCOMPARE(dialog.ui->Label7->text(), QStringLiteral("Standard"));
+        QCOMPARE(dialog.ui->Label8->text(), QStringLiteral("(to convert chapters in fps into time if needed)"));
+        QVERIFY(dialog.ui->lst_standard->isEditable());
+        QCOMPARE(dialog.ui->lst_standard->count(), 2);
+        QCOMPARE(dialog.ui->lst_standard->itemText(0), QStringLiteral("PAL"));
+        QCOMPARE(dialog.ui->lst_standard->itemText(1), QStringLiteral("NTSC"));
+        QVERIFY(!dialog.ui->btn_ok->isDefault() && !dialog.ui->btn_ok->autoDefault());
+        QVERIFY(!dialog.ui->btn_cancel->isDefault() && !dialog.ui->btn_cancel->autoDefault());
+        // Each label's second part follows its bold first part on the same line.
+        QCOMPARE(dialog.ui->Label2->y(), dialog.ui->Label1->y());
+        QCOMPARE(dialog.ui->Label2->x(), dialog.ui->Label1->geometry().right() + 1);
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.focusWidget(), dialog.ui->btn_ok);
+        const QList<QWidget *> order{dialog.ui->btn_ok,       dialog.ui->btn_cancel, dialog.ui->lst_standard,
+                                     dialog.ui->txt_demuxExe, dialog.ui->txt_muxExe, dialog.ui->txt_authorExe};
+        QList<QWidget *> chain;
+        QWidget *w = dialog.ui->btn_ok;
+        for (int guard = 0; guard < 100 && chain.size() < order.size(); ++guard, w = w->nextInFocusChain())
+            if (order.contains(w) && !chain.contains(w))
+                chain << w;
+        QCOMPARE(chain, order);
+
+        // The buttons follow the right edge.
+        const QRect ok = dialog.ui->btn_ok->geometry();
+        const QRect group = dialog.ui->GroupBox1->geometry();
+        dialog.resize(dialog.width() + 60, dialog.height() + 30);
+        QCOMPARE(dialog.ui->btn_ok->geometry(), ok.translated(60, 0));
+        QCOMPARE(dialog.ui->GroupBox1->geometry(), group);
+        dialog.resize(dialog.width() - 60, dialog.height() - 30);
+        Screenshot(dialog, "options.png");
+
+        // Neither Escape nor Enter in an edit ends the dialog.
+        dialog.ui->txt_muxExe->setFocus();
+        QTest::keyClick(dialog.ui->txt_muxExe, Qt::Key_Escape);
+        QTest::keyClick(dialog.ui->txt_muxExe, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        // The close box ends it like Cancel.
+        dialog.close();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // The Options entry creates a new dialog, which reads the file again.
+    void optionsFromTheMainWindow()
+    {
+        WriteSettings(Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n"));
+        TForm1 form;
+        QVERIFY(boxes.empty());
+        QCOMPARE(Str(VideoStandard), QStringLiteral("PAL"));
+        WriteSettings(Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/none\r\n"
+                             "[various]\r\nstandard=NTSC\r\n"));
+        ModalDriver modal;
+        QString shownStandard;
+        modal.expect<TFormOptions>([&](TFormOptions *dialog) {
+            shownStandard = dialog->ui->lst_standard->currentText();
+            dialog->ui->btn_cancel->click();
+        });
+        form.findChild<QAction *>("menu_Options")->trigger();
+        QVERIFY2(modal.allAnswered(), qPrintable(modal.unexpectedSummary()));
+        QCOMPARE(shownStandard, QStringLiteral("NTSC"));
+        QCOMPARE(Str(VideoStandard), QStringLiteral("NTSC"));
+        // The box for the missing tool came first, then the dialog opened all the same.
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(Str(boxes[0].text), tools.filePath("none") + Str(Msg(msg_programMissing)));
+        QVERIFY(form.findChildren<TFormOptions *>().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestOption)
+#include "tst_option.moc"
