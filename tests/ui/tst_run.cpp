@@ -1,0 +1,535 @@
+// Whole runs through the real main window and the fake tool: the log line by line, the row
+// pictures, the status line and gauge, the buttons, and the user's commands during a run.
+#include "tst_run_fixture.h"
+
+#include "engine/language.h"
+#include "engine/processThreadUnit.h"
+#include "engine/settings.h"
+#include "engine/task.h"
+#include "platform/formatsettings.h"
+#include "ui/gauge.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <sched.h>
+
+using namespace RunFixture;
+
+namespace {
+
+constexpr int kWait = 60000;
+
+const QByteArray kStamp = "\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)?";
+
+// Expected log lines, each a regular expression matched against the whole line.
+struct Lines
+{
+    QStringList patterns;
+
+    Lines &exact(const std::string &line)
+    {
+        patterns << QRegularExpression::escape(QString::fromStdString(line));
+        return *this;
+    }
+    // The lines of a text that holds CR LF breaks.
+    Lines &text(const std::string &text)
+    {
+        for (const QString &line : QString::fromStdString(text).split(QStringLiteral("\r\n")))
+            patterns << QRegularExpression::escape(line);
+        return *this;
+    }
+    Lines &banner(int index)
+    {
+        return exact("").exact("").exact("").exact(std::string(90, '_'))
+            .exact("    " + Msg(msg_newTaskStarted) + std::to_string(index)).exact("");
+    }
+    Lines &stepStart(MsgId step, const std::string &command)
+    {
+        patterns << QStringLiteral("    ") + QString::fromLatin1(kStamp) + QStringLiteral(" : ") +
+                        QRegularExpression::escape(QString::fromStdString(Msg(step)));
+        return exact("    " + command);
+    }
+    Lines &stepEnd(const std::string &message)
+    {
+        patterns << QRegularExpression::escape(QString::fromStdString("    " + message + Msg(msg_after))) +
+                        QStringLiteral("\\d+s ");
+        return exact("    " + std::string(22, '_'));
+    }
+    Lines &error(const std::string &message)
+    {
+        text("ERROR !!!! ==>>> " + message);
+        for (int i = 0; i < 6; ++i)
+            exact("");
+        return *this;
+    }
+    Lines &abort() { return exact(Msg(msg_abortedByUser)).exact(""); }
+    Lines &end() { return exact(std::string(66, '_')).exact(Msg(msg_allTasksFinished)).exact(""); }
+};
+
+// Compares the log with the expected lines and names the first line that differs.
+void compareLog(const Lines &expected)
+{
+    QVERIFY2(logUsesCrLf(), "a line break of the log is not CR LF");
+    const QList<QByteArray> lines = logLines();
+    for (int i = 0; i < std::min<int>(lines.size(), expected.patterns.size()); ++i) {
+        const QRegularExpression re(QStringLiteral("\\A(?:") + expected.patterns[i] + QStringLiteral(")\\z"));
+        const QString line = QString::fromUtf8(lines[i]);
+        QVERIFY2(re.match(line).hasMatch(), qPrintable(QStringLiteral("line %1: \"%2\" does not match \"%3\"")
+                                                           .arg(i + 1).arg(line, expected.patterns[i])));
+    }
+    QCOMPARE(lines.size(), expected.patterns.size());
+}
+
+std::string quoted(const QString &path)
+{
+    return "\"" + path.toStdString() + "\"";
+}
+
+// Keeps the calling thread, and the threads it starts, on the CPU it runs on.
+class PinnedToOneCpu
+{
+public:
+    PinnedToOneCpu()
+    {
+        CPU_ZERO(&saved);
+        sched_getaffinity(0, sizeof saved, &saved);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~PinnedToOneCpu() { sched_setaffinity(0, sizeof saved, &saved); }
+
+private:
+    cpu_set_t saved;
+};
+
+} // namespace
+
+class TestRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void oneDemuxTaskThatDeletesItsSource();
+    void runsWithErrors_data();
+    void runsWithErrors();
+    void rowsStatusAndGaugeDuringTwoTasks();
+    void abortDuringAToolRun();
+    void startPressedTwiceStartsOneRun();
+    void abortBeforeTheWorkerBegan();
+    void tasksAddedAndModifiedDuringARun();
+    void aMessageBoxDoesNotHoldTheRunUp();
+
+private:
+    // A task with the demux step only; its source holds sourceBytes bytes, or is missing when
+    // that is negative.
+    Ttask *demuxTask(const QString &name, bool deleteSource = false, int sourceBytes = 100000);
+    void addToList(Ttask *task);
+    void control(const QByteArray &lines);
+    QString path(const QString &name) const { return work->filePath(name); }
+    void release(const QString &name);
+    void startAndWaitForEnd();
+    QStringList toolRuns() const;
+    void SetItemPicture(int row, int index) { form->SetItemImageIndex(form->RowItem(row), index); }
+    int picture(int row) const { return TForm1::ItemImageIndex(form->RowItem(row)); }
+    std::string tool() const { return QUILLFEN_FAKETOOL; }
+    std::string audioCommand(const Ttask &t) const
+    {
+        return quoted(QString::fromStdString(tool())) + " " + quoted(QString::fromStdString(t.SourceVobPath)) + " 0xbd " +
+               quoted(QString::fromStdString(t.AudioStreamPath)) + " 0x80";
+    }
+    std::string videoCommand(const Ttask &t) const
+    {
+        return quoted(QString::fromStdString(tool())) + " " + quoted(QString::fromStdString(t.SourceVobPath)) + " 0xe0 " +
+               quoted(QString::fromStdString(t.VideoStreamPath));
+    }
+    QPushButton *start() const { return button(*form, "btn_startTasks"); }
+    QPushButton *abortButton() const { return button(*form, "btn_AbortTasks"); }
+    QLabel *status() const { return form->findChild<QLabel *>(QStringLiteral("lab_statusText")); }
+    TGauge *gauge() const { return form->findChild<TGauge *>(QStringLiteral("ProgressBar1")); }
+
+    std::unique_ptr<QTemporaryDir> work;
+    std::unique_ptr<TForm1> form;
+};
+
+void TestRun::initTestCase()
+{
+    installRecorders();
+    FormatSettings().ShortDateFormat = "dd/MM/yyyy";
+    FormatSettings().LongTimeFormat = "HH:mm:ss";
+}
+
+void TestRun::init()
+{
+    work = std::make_unique<QTemporaryDir>();
+    QVERIFY(work->isValid());
+    QFile::remove(logPath());
+    qputenv("FAKETOOL_CONTROL", path(QStringLiteral("control")).toLocal8Bit());
+    qputenv("FAKETOOL_LOG", path(QStringLiteral("runs")).toLocal8Bit());
+    control("audio ratio=0.065\nvideo ratio=0.9\n");
+    form = std::make_unique<TForm1>();
+    DemuxExePath = MuxExePath = AuthorExePath = tool();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    clearRecords();
+}
+
+void TestRun::cleanup()
+{
+    // A failed test may leave a run going: let it finish before the window goes.
+    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    if (form && form->TasksRunning)
+        QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+    form.reset();
+    work.reset();
+}
+
+void TestRun::cleanupTestCase()
+{
+    QFile::remove(logPath());
+}
+
+Ttask *TestRun::demuxTask(const QString &name, bool deleteSource, int sourceBytes)
+{
+    auto *t = new Ttask;
+    t->SourceVobPath = path(name + QStringLiteral(".VOB")).toStdString();
+    t->VideoStreamPath = path(name + QStringLiteral(".m2v")).toStdString();
+    t->AudioStreamPath = path(name + QStringLiteral(".ac3")).toStdString();
+    t->RemuxedVobPath = path(name + QStringLiteral("_remux.VOB")).toStdString();
+    t->DvdFolderPath = path(name + QStringLiteral("_dvd")).toStdString();
+    t->DoRemux = t->DoAuthor = false;
+    t->DeleteSourceVob = deleteSource;
+    if (sourceBytes >= 0) {
+        QFile source(QString::fromStdString(t->SourceVobPath));
+        if (source.open(QIODevice::WriteOnly))
+            source.write(QByteArray(sourceBytes, 'v'));
+    }
+    return t;
+}
+
+void TestRun::addToList(Ttask *task)
+{
+    form->Tasks->Add(task);
+    form->RefreshTaskList();
+}
+
+void TestRun::control(const QByteArray &lines)
+{
+    QFile file(path(QStringLiteral("control")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines);
+}
+
+void TestRun::release(const QString &name)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+void TestRun::startAndWaitForEnd()
+{
+    QVERIFY(start()->isEnabled());
+    QTest::mouseClick(start(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+}
+
+QStringList TestRun::toolRuns() const
+{
+    QFile file(work->filePath(QStringLiteral("runs")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList runs;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            runs << QString::fromUtf8(line).replace(QChar(0x1f), QLatin1Char('|'));
+    return runs;
+}
+
+void TestRun::oneDemuxTaskThatDeletesItsSource()
+{
+    Ttask *t = demuxTask(QStringLiteral("a"), true);
+    const Ttask task = *t;
+    addToList(t);
+    startAndWaitForEnd();
+
+    compareLog(Lines()
+                   .banner(0)
+                   .stepStart(msg_audioDemux, audioCommand(task))
+                   .stepEnd(Msg(msg_done))
+                   .stepStart(msg_videoDemux, videoCommand(task))
+                   .stepEnd(Msg(msg_done))
+                   .stepEnd(task.SourceVobPath + Msg(msg_deleted))
+                   .end());
+    QVERIFY(!QFile::exists(QString::fromStdString(task.SourceVobPath)));
+
+    QCOMPARE(picture(0), int(TForm1::ImageDone));
+    QCOMPARE(status()->text(), QString());
+    QVERIFY(!gauge()->isVisible());
+    QCOMPARE(gauge()->Progress(), 0);
+    QVERIFY(start()->isEnabled());
+    QVERIFY(!abortButton()->isEnabled());
+    // The end of the run shows the log.
+    QCOMPARE(visibleViewers(*form).size(), 1);
+    QCOMPARE(visibleViewers(*form)[0]->FileName, logPath().toStdString());
+    QVERIFY(boxes().empty());
+    QVERIFY(shownErrors().empty());
+}
+
+void TestRun::runsWithErrors_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing source") << QStringLiteral("missing");
+    QTest::newRow("audio stream too small") << QStringLiteral("short");
+    QTest::newRow("tool cannot be started") << QStringLiteral("no tool");
+}
+
+void TestRun::runsWithErrors()
+{
+    QFETCH(QString, kind);
+    Ttask *t = demuxTask(QStringLiteral("a"), false, kind == QLatin1String("missing") ? -1 : 100000);
+    const Ttask task = *t;
+    addToList(t);
+    // Small enough that 1000 bytes of audio pass its size check.
+    addToList(demuxTask(QStringLiteral("b"), false, 10000));
+    const Ttask second = *form->Tasks->Items[1];
+    Lines expected;
+    expected.banner(0);
+    if (kind == QLatin1String("missing")) {
+        expected.error(task.SourceVobPath + Msg(msg_fileDoesntExist));
+    } else if (kind == QLatin1String("short")) {
+        control("audio bytes=1000\nvideo ratio=0.9\n");
+        const double base = 100000 / 1024.0;
+        expected.stepStart(msg_audioDemux, audioCommand(task))
+            .stepEnd(Msg(msg_done))
+            .error(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(1000 / 1024.0, base * 0.065, 60))
+            .stepStart(msg_videoDemux, videoCommand(task))
+            .stepEnd(Msg(msg_done));
+    } else {
+        const std::string missingTool = path(QStringLiteral("no-such-tool")).toStdString();
+        DemuxExePath = missingTool;
+        const std::string command = quoted(QString::fromStdString(missingTool)) + " " +
+                                    quoted(QString::fromStdString(task.SourceVobPath)) + " 0xbd " +
+                                    quoted(QString::fromStdString(task.AudioStreamPath)) + " 0x80";
+        expected.stepStart(msg_audioDemux, command)
+            .error(command + Msg(msg_commandAborted))
+            .stepEnd(Msg(msg_done));
+        // The second task starts from the same settings, so it fails the same way.
+        const std::string second_command = quoted(QString::fromStdString(missingTool)) + " " +
+                                           quoted(QString::fromStdString(second.SourceVobPath)) + " 0xbd " +
+                                           quoted(QString::fromStdString(second.AudioStreamPath)) + " 0x80";
+        expected.banner(1)
+            .stepStart(msg_audioDemux, second_command)
+            .error(second_command + Msg(msg_commandAborted))
+            .stepEnd(Msg(msg_done))
+            .end();
+    }
+    if (kind != QLatin1String("no tool"))
+        expected.banner(1)
+            .stepStart(msg_audioDemux, audioCommand(second))
+            .stepEnd(Msg(msg_done))
+            .stepStart(msg_videoDemux, videoCommand(second))
+            .stepEnd(Msg(msg_done))
+            .end();
+
+    startAndWaitForEnd();
+    compareLog(expected);
+    // A failed row stays failed after the next task has begun; the last one that began is done
+    // unless it failed itself.
+    QCOMPARE(picture(0), int(TForm1::ImageFailed));
+    QCOMPARE(picture(1), kind == QLatin1String("no tool") ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
+    QCOMPARE(visibleViewers(*form).size(), 1);
+    QVERIFY(shownErrors().empty());
+}
+
+void TestRun::rowsStatusAndGaugeDuringTwoTasks()
+{
+    // Every audio run writes half of what is expected (still accepted), then holds until "go"
+    // exists; the file is removed first, so each run holds afresh.
+    control("audio ratio=0.0325 unlink=" + path(QStringLiteral("go")).toLocal8Bit() + " hold=" +
+            path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    addToList(demuxTask(QStringLiteral("a")));
+    addToList(demuxTask(QStringLiteral("b")));
+    addToList(demuxTask(QStringLiteral("c")));
+    SetItemPicture(2, TForm1::ImageFailed);
+    QTest::mouseClick(start(), Qt::LeftButton);
+
+    // Task 0's audio run.
+    QVERIFY(form->TasksRunning);
+    QVERIFY(!start()->isEnabled());
+    QVERIFY(abortButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), kWait);
+    QCOMPARE(status()->text(), QString::fromStdString(Msg(msg_audioDemux)));
+    QVERIFY(gauge()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(gauge()->Progress(), 50, kWait);
+    QCOMPARE(picture(0), int(TForm1::ImageRunning));
+    QCOMPARE(picture(1), int(TForm1::ImageNone));
+    QCOMPARE(picture(2), int(TForm1::ImageFailed));
+    release(QStringLiteral("go"));
+
+    // Task 1's audio run: task 0 is done.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("b.ac3"))), kWait);
+    QCOMPARE(picture(0), int(TForm1::ImageDone));
+    QCOMPARE(picture(1), int(TForm1::ImageRunning));
+    QCOMPARE(status()->text(), QString::fromStdString(Msg(msg_audioDemux)));
+    QVERIFY(!start()->isEnabled());
+    release(QStringLiteral("go"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("c.ac3"))), kWait);
+    QCOMPARE(picture(1), int(TForm1::ImageDone));
+    QCOMPARE(picture(2), int(TForm1::ImageRunning));
+    release(QStringLiteral("go"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(picture(row), int(TForm1::ImageDone));
+    QCOMPARE(status()->text(), QString());
+    QVERIFY(!gauge()->isVisible());
+    QCOMPARE(gauge()->Progress(), 0);
+    QVERIFY(start()->isEnabled());
+    QVERIFY(!abortButton()->isEnabled());
+    QCOMPARE(logLines().count(QByteArray(90, '_')), 3);
+}
+
+void TestRun::abortDuringAToolRun()
+{
+    control("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    Ttask *t = demuxTask(QStringLiteral("a"), true);
+    const Ttask task = *t;
+    addToList(t);
+    addToList(demuxTask(QStringLiteral("b")));
+    SetItemPicture(1, TForm1::ImageFailed);
+    QTest::mouseClick(start(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), kWait);
+
+    // The entry is written at once, each press; the buttons stay as they are.
+    QTest::mouseClick(abortButton(), Qt::LeftButton);
+    QVERIFY(logLines().contains(Msg(msg_abortedByUser).c_str()));
+    QTest::mouseClick(abortButton(), Qt::LeftButton);
+    QVERIFY(abortButton()->isEnabled());
+    QVERIFY(!start()->isEnabled());
+    QVERIFY(form->TasksRunning);
+    release(QStringLiteral("go"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+
+    compareLog(Lines()
+                   .banner(0)
+                   .stepStart(msg_audioDemux, audioCommand(task))
+                   .abort()
+                   .abort()
+                   .stepEnd(Msg(msg_done))
+                   .end());
+    QCOMPARE(toolRuns().size(), 1);
+    QVERIFY(QFile::exists(QString::fromStdString(task.SourceVobPath)));
+    QCOMPARE(picture(0), int(TForm1::ImageDone));
+    QCOMPARE(picture(1), int(TForm1::ImageFailed));
+    QCOMPARE(visibleViewers(*form).size(), 1);
+    QVERIFY(start()->isEnabled());
+    QVERIFY(!abortButton()->isEnabled());
+}
+
+void TestRun::startPressedTwiceStartsOneRun()
+{
+    addToList(demuxTask(QStringLiteral("a")));
+    form->btn_startTasksClick();
+    form->btn_startTasksClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+    QCOMPARE(toolRuns().size(), 2);
+    QCOMPARE(logLines().count(QByteArray(90, '_')), 1);
+    QCOMPARE(logLines().count(QByteArray(66, '_')), 1);
+    QCOMPARE(visibleViewers(*form).size(), 1);
+}
+
+void TestRun::abortBeforeTheWorkerBegan()
+{
+    addToList(demuxTask(QStringLiteral("a")));
+    addToList(demuxTask(QStringLiteral("b")));
+    SetItemPicture(1, TForm1::ImageDone);
+    {
+        // The worker's thread shares this CPU, so it cannot begin before the press below.
+        PinnedToOneCpu pinned;
+        QTest::mouseClick(start(), Qt::LeftButton);
+        QTest::mouseClick(abortButton(), Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+    compareLog(Lines().abort().end());
+    QVERIFY(toolRuns().isEmpty());
+    QCOMPARE(picture(0), int(TForm1::ImageNone));
+    QCOMPARE(picture(1), int(TForm1::ImageDone));
+    QCOMPARE(visibleViewers(*form).size(), 1);
+    QVERIFY(start()->isEnabled());
+}
+
+void TestRun::tasksAddedAndModifiedDuringARun()
+{
+    control("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    addToList(demuxTask(QStringLiteral("a")));
+    addToList(demuxTask(QStringLiteral("b")));
+    QTest::mouseClick(start(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), kWait);
+
+    // Task 1 has not begun: the worker runs it as it is when it begins.
+    Ttask *modified = demuxTask(QStringLiteral("m"));
+    *form->Tasks->Items[1] = *modified;
+    delete modified;
+    form->RefreshTaskList();
+    addToList(demuxTask(QStringLiteral("c")));
+    QCOMPARE(picture(0), int(TForm1::ImageNone));
+    release(QStringLiteral("go"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+
+    const QStringList runs = toolRuns();
+    QCOMPARE(runs.size(), 4);
+    QVERIFY2(runs[2].contains(path(QStringLiteral("m.VOB"))), qPrintable(runs[2]));
+    QVERIFY(!runs.join(QLatin1Char('\n')).contains(path(QStringLiteral("c.VOB"))));
+    QCOMPARE(logLines().count(QByteArray(90, '_')), 2);
+    QVERIFY(!logLines().contains(QByteArray("    ") + Msg(msg_newTaskStarted).c_str() + "2"));
+    // The rebuild cleared row 0; task 1's start marked it done again. The added row got nothing.
+    QCOMPARE(picture(0), int(TForm1::ImageDone));
+    QCOMPARE(picture(1), int(TForm1::ImageDone));
+    QCOMPARE(picture(2), int(TForm1::ImageNone));
+}
+
+void TestRun::aMessageBoxDoesNotHoldTheRunUp()
+{
+    addToList(demuxTask(QStringLiteral("a")));
+    addToList(demuxTask(QStringLiteral("b")));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillfen"), QStringLiteral("open during the run"),
+                    QMessageBox::Ok, form.get());
+    bool endedWhileOpen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &box, [&] {
+        if (!form->TasksRunning) {
+            endedWhileOpen = box.isVisible();
+            box.accept();
+        }
+    });
+    QTimer::singleShot(kWait, &box, &QMessageBox::accept);
+    QTest::mouseClick(start(), Qt::LeftButton);
+    poll.start(20);
+    box.exec();
+    QVERIFY(endedWhileOpen);
+    QCOMPARE(logLines().count(QByteArray(66, '_')), 1);
+    QCOMPARE(picture(1), int(TForm1::ImageDone));
+}
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestRun test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_run.moc"
