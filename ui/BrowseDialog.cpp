@@ -4,32 +4,42 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QItemSelectionModel>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole;
+constexpr int PopulatedRole = Qt::UserRole + 1;
+
+QString childPath(const QString &parent, const QString &name)
+{
+    return parent.endsWith(QLatin1Char('/')) ? parent + name : parent + QLatin1Char('/') + name;
+}
+
+} // namespace
 
 TBrowseDialogWindow::TBrowseDialogWindow(const QString &title, const QString &startFolder, QWidget *parent)
-    : QDialog(parent), ui(new Ui::BrowseDialog), model(new QFileSystemModel(this))
+    : QDialog(parent), ui(new Ui::BrowseDialog)
 {
     ui->setupUi(this);
     ui->lab_title->setText(title);
     ui->lab_status->setText(startFolder);
 
-    // Folders only: nothing else can be selected, so every selectable item is a folder.
-    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model->setRootPath(QDir::rootPath());
-    ui->tree_folders->setModel(model);
-    for (int column = 1; column < model->columnCount(); ++column)
-        ui->tree_folders->hideColumn(column);
+    QTreeWidgetItem *root = addFolder(nullptr, QDir::rootPath(), QDir::rootPath());
+    populate(root);
+    root->setExpanded(true);
 
-    // The view makes its first row current when it takes the focus; only a selected row counts.
     ui->btnOK->setEnabled(false);
-    connect(ui->tree_folders->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(ui->tree_folders, &QTreeWidget::itemExpanded, this, &TBrowseDialogWindow::populate);
+    // The view makes its first row current when it takes the focus; only a selected row counts.
+    connect(ui->tree_folders, &QTreeWidget::itemSelectionChanged, this,
             [this] { ui->btnOK->setEnabled(!SelectedFolder().isEmpty()); });
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     if (!startFolder.isEmpty())
-        selectFolder(startFolder);
+        SelectFolder(startFolder);
 }
 
 TBrowseDialogWindow::~TBrowseDialogWindow()
@@ -37,24 +47,69 @@ TBrowseDialogWindow::~TBrowseDialogWindow()
     delete ui;
 }
 
-void TBrowseDialogWindow::selectFolder(const QString &path)
+QTreeWidgetItem *TBrowseDialogWindow::addFolder(QTreeWidgetItem *parent, const QString &path, const QString &name)
+{
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->tree_folders);
+    item->setText(0, name);
+    item->setData(0, PathRole, path);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+void TBrowseDialogWindow::populate(QTreeWidgetItem *item)
+{
+    if (item->data(0, PopulatedRole).toBool())
+        return;
+    item->setData(0, PopulatedRole, true);
+    const QString path = item->data(0, PathRole).toString();
+    const QStringList names =
+        QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    for (const QString &name : names)
+        addFolder(item, childPath(path, name), name);
+    if (names.isEmpty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool TBrowseDialogWindow::SelectFolder(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isDir())
-        return;
-    const QModelIndex index = model->index(QDir::cleanPath(info.absoluteFilePath()));
-    if (!index.isValid())
-        return;
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-        ui->tree_folders->expand(parent);
-    ui->tree_folders->setCurrentIndex(index);
-    ui->tree_folders->scrollTo(index);
+        return false;
+    const QStringList parts = QDir::cleanPath(info.absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QTreeWidgetItem *item = ui->tree_folders->topLevelItem(0);
+    for (const QString &part : parts) {
+        populate(item);
+        item->setExpanded(true);
+        QTreeWidgetItem *next = nullptr;
+        for (int i = 0; i < item->childCount() && !next; ++i) {
+            if (item->child(i)->text(0) == part)
+                next = item->child(i);
+        }
+        // A hidden folder on the way is not listed; it is shown once it is part of the path.
+        if (!next)
+            next = addFolder(item, childPath(item->data(0, PathRole).toString(), part), part);
+        item = next;
+    }
+    ui->tree_folders->setCurrentItem(item);
+    ui->tree_folders->scrollToItem(item);
+    return true;
 }
 
 QString TBrowseDialogWindow::SelectedFolder() const
 {
-    const QModelIndexList selected = ui->tree_folders->selectionModel()->selectedRows();
-    return selected.isEmpty() ? QString() : model->filePath(selected.first());
+    const QList<QTreeWidgetItem *> selected = ui->tree_folders->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->data(0, PathRole).toString();
+}
+
+void TBrowseDialogWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Once the tree has its size.
+    QTimer::singleShot(0, this, [this] {
+        const QList<QTreeWidgetItem *> selected = ui->tree_folders->selectedItems();
+        if (!selected.isEmpty())
+            ui->tree_folders->scrollToItem(selected.first());
+    });
 }
 
 TBrowseDialog::TBrowseDialog(QObject *owner) : QObject(owner) {}

@@ -5,14 +5,15 @@
 
 #include <string>
 
-class QFileSystemModel;
+class QTreeWidgetItem;
 
 namespace Ui {
 class BrowseDialog;
 }
 
 // The modal folder picker behind TBrowseDialog: a title line, a status line, and a tree of
-// the file system's folders from "/" down. OK is available while a folder is selected.
+// the file system's folders from "/" down, each folder read when it is first opened. OK is
+// available while a folder is selected.
 class TBrowseDialogWindow : public QDialog
 {
     Q_OBJECT
@@ -26,13 +27,17 @@ public:
     // The controls, by their names (ui->tree_folders, ui->btnOK, ...).
     Ui::BrowseDialog *ui;
 
+    // Opens the tree down to the folder and selects it; false when there is no such folder.
+    bool SelectFolder(const QString &path);
     // The full path of the selected folder, or an empty text when none is selected.
     QString SelectedFolder() const;
 
-private:
-    void selectFolder(const QString &path);
+protected:
+    void showEvent(QShowEvent *event) override;
 
-    QFileSystemModel *model;
+private:
+    QTreeWidgetItem *addFolder(QTreeWidgetItem *parent, const QString &path, const QString &name);
+    void populate(QTreeWidgetItem *item);
 };
 
 // Picks one folder of the file system. Create, set Title and Folder, Execute, read Folder when

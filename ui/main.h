@@ -104,6 +104,8 @@ public:
     void ListView1DblClick();
     void AddTask();
     void ModifySelectedTask();
+    // Edits the listed task in place; the list view is rebuilt when the editor closes with OK.
+    void ModifyTask(Ttask *task);
 
     // main_project.cpp
     void menu_SaveProjectClick();

@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,7 +17,7 @@ struct Seen
     bool okEnabled = false;
 };
 
-std::function<void(TBrowseDialogWindow *)> look(Seen *seen, std::function<void(QWidget *)> answer)
+std::function<void(TBrowseDialogWindow *)> look(Seen *seen, std::function<void(TBrowseDialogWindow *)> answer)
 {
     return [seen, answer](TBrowseDialogWindow *w) {
         seen->title = w->ui->lab_title->text();
@@ -74,8 +74,7 @@ private slots:
         // Moving the selection leaves the status line on the start folder.
         modal.expect<TBrowseDialogWindow>(look(&opened, [&](QWidget *w) {
             auto *window = static_cast<TBrowseDialogWindow *>(w);
-            auto *model = static_cast<QFileSystemModel *>(window->ui->tree_folders->model());
-            window->ui->tree_folders->setCurrentIndex(model->index(dir.filePath("start/inner")));
+            QVERIFY(window->SelectFolder(dir.filePath("start/inner")));
             look(&moved, Answer::click("btnOK"))(window);
         }));
         TBrowseDialog chooser;
@@ -99,9 +98,7 @@ private slots:
         QFETCH(QString, how);
         ModalDriver modal;
         auto pickThenLeave = [&](QWidget *w) {
-            auto *window = static_cast<TBrowseDialogWindow *>(w);
-            auto *model = static_cast<QFileSystemModel *>(window->ui->tree_folders->model());
-            window->ui->tree_folders->setCurrentIndex(model->index(dir.filePath("other")));
+            QVERIFY(static_cast<TBrowseDialogWindow *>(w)->SelectFolder(dir.filePath("other")));
             if (how == QLatin1String("close"))
                 Answer::closeWindow()(w);
             else
@@ -135,11 +132,20 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         TBrowseDialogWindow window(QString(), dir.filePath("start"));
-        auto *model = static_cast<QFileSystemModel *>(window.ui->tree_folders->model());
-        const QModelIndex start = model->index(dir.filePath("start"));
-        model->fetchMore(start);
-        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(start), 1, 30000);
-        QCOMPARE(model->fileName(model->index(0, 0, start)), QStringLiteral("inner"));
+        QTreeWidgetItem *start = window.ui->tree_folders->currentItem();
+        QVERIFY(start);
+        start->setExpanded(true);
+        QCOMPARE(start->childCount(), 1);
+        QCOMPARE(start->child(0)->text(0), QStringLiteral("inner"));
+        QVERIFY(!window.SelectFolder(dir.filePath("start/file.txt")));
+        QCOMPARE(window.SelectedFolder(), dir.filePath("start"));
+    }
+
+    void hiddenFolderOnTheWay()
+    {
+        QVERIFY(QDir(dir.path()).mkpath(".hidden/deep"));
+        TBrowseDialogWindow window(QString(), dir.filePath(".hidden/deep"));
+        QCOMPARE(window.SelectedFolder(), dir.filePath(".hidden/deep"));
     }
 
     void longPathReturnedWhole()

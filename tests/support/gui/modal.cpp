@@ -1,15 +1,15 @@
 #include "support/gui/modal.h"
 
+#include "ui/BrowseDialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeView>
 
 namespace {
 
@@ -182,17 +182,12 @@ std::function<void(QMessageBox *)> press(QMessageBox::StandardButton button)
     };
 }
 
-std::function<void(QWidget *)> chooseFolder(const QString &path)
+std::function<void(TBrowseDialogWindow *)> chooseFolder(const QString &path)
 {
-    return [path](QWidget *w) {
-        for (QTreeView *tree : w->findChildren<QTreeView *>()) {
-            auto *model = qobject_cast<QFileSystemModel *>(tree->model());
-            if (!model)
-                continue;
-            tree->setCurrentIndex(model->index(path));
-            break;
-        }
-        click(QStringLiteral("OK"))(w);
+    return [path](TBrowseDialogWindow *w) {
+        if (!w->SelectFolder(path))
+            qWarning("ModalDriver: no folder %s to choose", qPrintable(path));
+        click(QStringLiteral("btnOK"))(w);
     };
 }
 

@@ -41,6 +41,7 @@
 #include <functional>
 
 class QFileDialog;
+class TBrowseDialogWindow;
 
 // What an answered (or unexpected) window showed when it was answered.
 struct ModalRecord
@@ -127,9 +128,8 @@ std::function<void(QFileDialog *)> cancel(FileDialogState *seen = nullptr);
 // Message boxes: presses the given standard button.
 std::function<void(QMessageBox *)> press(QMessageBox::StandardButton button);
 
-// A folder tree (any window with a QTreeView over a QFileSystemModel): selects the folder and
-// presses the button captioned "OK".
-std::function<void(QWidget *)> chooseFolder(const QString &path);
+// The folder chooser (TBrowseDialogWindow): selects the folder and presses OK.
+std::function<void(TBrowseDialogWindow *)> chooseFolder(const QString &path);
 
 // Any window: presses the push button with the given object name (or caption, when no button
 // has that name), e.g. "btnOK".
