@@ -1,8 +1,9 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/application.h"
-#include "platform/gui/messagebox_gui.h"
 #include "platform/poweroff_linux.h"
 #include "ui/main.h"
+
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,7 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Quillfen"));
     TApplication::setApplicationDisplayName(QStringLiteral("Quillfen"));
-    InstallGuiMessageBoxes();
+    TApplication::setWindowIcon(QIcon(QStringLiteral(":/images/Image1.png")));
     LoadFormatSettingsFromSystem();
     // Only the program itself may power the computer off; nothing else installs the system bus.
     PowerOff::InstallSystemBus();

@@ -3,6 +3,8 @@
 #include "ui_main.h"
 
 #include "engine/task.h"
+#include "platform/errors.h"
+#include "platform/gui/application.h"
 #include "platform/paths.h"
 #include "ui/jpegImage.h"
 #include "ui/option.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
+
+#include <algorithm>
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
 {
@@ -110,8 +114,14 @@ void TForm1::ConnectControls()
 
 void TForm1::FormCreate()
 {
-    // Loads the settings and checks the tools, with its error box for a missing one.
-    delete new TFormOptions(this);
+    // Loads the settings and checks the tools, with its error box for a missing one. A settings
+    // file that cannot be read is reported like any command's error and the window opens all
+    // the same, so that it never stands half made.
+    try {
+        delete new TFormOptions(this);
+    } catch (const Exception &error) {
+        TApplication::ShowException(error);
+    }
     Tasks = new TAllTask;
     LogFile = Paths::ChangeFileExt(Paths::ProgramPath(), ".log");
     UpdateButtons();
@@ -255,6 +265,8 @@ void TForm1::FollowEdges()
             else
                 r.moveTop(r.top() + dh);
         }
+        r.setWidth(std::max(0, r.width()));
+        r.setHeight(std::max(0, r.height()));
         a.widget->setGeometry(r);
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/language.h"
 #include "engine/settings.h"
 #include "engine/task.h"
+#include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "ui/gauge.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
@@ -497,6 +499,30 @@ private slots:
         QCOMPARE(boxes[0].buttons, MessageBox::Buttons::Ok);
         QCOMPARE(VideoStandard, std::string("PAL"));
         QVERIFY(!QFile::exists(SettingsPath()));
+    }
+
+    // A settings file that cannot be read: the platform's error box, and the window still opens
+    // whole.
+    void unreadableSettingsAtStartUp()
+    {
+        QFile::remove(SettingsPath());
+        QVERIFY(QDir().mkdir(SettingsPath()));
+        static std::vector<std::string> errors;
+        errors.clear();
+        const auto previous = TApplication::SetExceptionHandler([](const std::exception &e) { errors.emplace_back(e.what()); });
+        {
+            TForm1 form;
+            QCOMPARE(errors.size(), size_t(1));
+            QVERIFY(QString::fromStdString(errors[0]).startsWith("Cannot open file \"" + SettingsPath() + "\""));
+            QVERIFY(boxes.empty());
+            QVERIFY(form.Tasks);
+            QVERIFY(!form.ui->ProgressBar1->isVisible());
+            form.Tasks->Add(MakeTask("a", true, true, true));
+            form.RefreshTaskList();
+            QCOMPARE(Captions(form), QStringList{"0"});
+        }
+        TApplication::SetExceptionHandler(previous);
+        QVERIFY(QDir().rmdir(SettingsPath()));
     }
 
     void exitEndsTheEventLoop_data()
