@@ -39,13 +39,15 @@ void RunHead()
         call = queue.front();
         queue.pop_front();
     }
+    std::exception_ptr error;
     try {
         call->function();
     } catch (...) {
-        call->error = std::current_exception();
+        error = std::current_exception();
     }
     {
         std::lock_guard lock(queueMutex);
+        call->error = std::move(error);
         call->done = true;
     }
     call->finished.notify_one();
@@ -97,9 +99,11 @@ void Synchronize(const std::function<void()> &call)
     QCoreApplication::postEvent(receiver, new QEvent(RunEventType));
     queueChanged.notify_all();
     record->finished.wait(lock, [&] { return record->done; });
+    // Taken out under the lock, so the error is released on this thread only.
+    const std::exception_ptr error = std::move(record->error);
     lock.unlock();
-    if (record->error)
-        std::rethrow_exception(record->error);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void WaitServicing(const std::function<bool()> &done)
