@@ -179,8 +179,12 @@ void TForm1::ProcessTerminate(TThread *)
     UpdateButtons();
 }
 
-void TForm1::ProgressChange(TprogressThread *, int Percent)
+void TForm1::ProgressChange(TprogressThread *Sender, int Percent)
 {
+    // A thread told to stop may still deliver the measure it had begun; that figure belongs to a
+    // tool run that has ended and must not show on the gauge of the next one.
+    if (Sender != ProgressThread || Sender->Terminated())
+        return;
     ui->ProgressBar1->SetProgress(Percent);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/language.h"
 #include "engine/processThreadUnit.h"
+#include "engine/progressThreadUnit.h"
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "platform/formatsettings.h"
@@ -127,6 +128,7 @@ private slots:
     void runsWithErrors_data();
     void runsWithErrors();
     void rowsStatusAndGaugeDuringTwoTasks();
+    void progressOfAnEndedToolRunIsNotShown();
     void abortDuringAToolRun();
     void startPressedTwiceStartsOneRun();
     void abortBeforeTheWorkerBegan();
@@ -401,6 +403,23 @@ void TestRun::rowsStatusAndGaugeDuringTwoTasks()
     QVERIFY(start()->isEnabled());
     QVERIFY(!abortButton()->isEnabled());
     QCOMPARE(logLines().count(QByteArray(90, '_')), 3);
+}
+
+void TestRun::progressOfAnEndedToolRunIsNotShown()
+{
+    control("audio ratio=0.0325 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    addToList(demuxTask(QStringLiteral("a")));
+    QTest::mouseClick(start(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(gauge()->Progress(), 50, kWait);
+    TprogressThread earlier(path(QStringLiteral("a.ac3")).toStdString(), 1, false);
+    form->ProgressChange(&earlier, 90);
+    QCOMPARE(gauge()->Progress(), 50);
+    // The current tool run's thread once it has been told to stop.
+    form->ProgressThread->Terminate();
+    form->ProgressChange(form->ProgressThread, 90);
+    QCOMPARE(gauge()->Progress(), 50);
+    release(QStringLiteral("go"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
 }
 
 void TestRun::abortDuringAToolRun()

@@ -3,9 +3,21 @@
 #include "tst_run_fixture.h"
 
 #include "engine/language.h"
+#include "engine/settings.h"
+#include "engine/task.h"
+#include "platform/poweroff_linux.h"
+#include "ui/gauge.h"
 
+#include <QCheckBox>
+#include <QDBusMessage>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <cerrno>
+#include <system_error>
 
 using namespace RunFixture;
 
@@ -14,16 +26,25 @@ class TestRunEdges : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { installRecorders(); }
-    void init()
+    void initTestCase()
     {
-        removeLog();
-        clearRecords();
+        // Before anything else: no request may leave this process.
+        PowerOff::SetTransport([this](const QDBusMessage &call) {
+            powerOffCalls.push_back(call);
+            return false;
+        });
+        installRecorders();
     }
+    void init();
+    void cleanup();
     void cleanupTestCase() { removeLog(); }
 
     void displayLogWithoutALogWarns();
     void displayLogOpensOneMoreViewerEachPress();
+    void startWhenTheLogCannotBeEmptied();
+    void aLogThatCannotBeAppendedToEndsTheRun();
+    void powerOffAtTheEnd_data();
+    void powerOffAtTheEnd();
 
 private:
     static void removeLog()
@@ -31,7 +52,154 @@ private:
         QFile::remove(logPath());
         QDir(logPath()).removeRecursively();
     }
+    // A folder where the log should be: it can be neither created, emptied nor appended to,
+    // whoever runs the test.
+    static void blockLog()
+    {
+        removeLog();
+        QVERIFY(QDir().mkpath(logPath()));
+    }
+    void makeWindowWithOneTask(const QByteArray &control);
+    QString path(const QString &name) const { return work->filePath(name); }
+    int toolRuns() const;
+
+    std::unique_ptr<QTemporaryDir> work;
+    std::unique_ptr<TForm1> form;
+    std::vector<QDBusMessage> powerOffCalls;
 };
+
+void TestRunEdges::init()
+{
+    removeLog();
+    clearRecords();
+    powerOffCalls.clear();
+    work = std::make_unique<QTemporaryDir>();
+    QVERIFY(work->isValid());
+    qputenv("FAKETOOL_CONTROL", path(QStringLiteral("control")).toLocal8Bit());
+    qputenv("FAKETOOL_LOG", path(QStringLiteral("runs")).toLocal8Bit());
+}
+
+void TestRunEdges::cleanup()
+{
+    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    if (form && form->TasksRunning)
+        QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
+    form.reset();
+    work.reset();
+    removeLog();
+}
+
+// The window with one demux task over a 100000-byte source, the fake tool as every tool.
+void TestRunEdges::makeWindowWithOneTask(const QByteArray &control)
+{
+    QFile file(path(QStringLiteral("control")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(control);
+    file.close();
+    QFile source(path(QStringLiteral("a.VOB")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(QByteArray(100000, 'v'));
+    source.close();
+
+    form = std::make_unique<TForm1>();
+    DemuxExePath = MuxExePath = AuthorExePath = QUILLFEN_FAKETOOL;
+    auto *t = new Ttask;
+    t->SourceVobPath = path(QStringLiteral("a.VOB")).toStdString();
+    t->AudioStreamPath = path(QStringLiteral("a.ac3")).toStdString();
+    t->VideoStreamPath = path(QStringLiteral("a.m2v")).toStdString();
+    t->DoRemux = t->DoAuthor = false;
+    form->Tasks->Add(t);
+    form->RefreshTaskList();
+    form->show();
+    clearRecords();
+}
+
+int TestRunEdges::toolRuns() const
+{
+    QFile file(path(QStringLiteral("runs")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return static_cast<int>(file.readAll().count('\n'));
+}
+
+void TestRunEdges::startWhenTheLogCannotBeEmptied()
+{
+    makeWindowWithOneTask("audio ratio=0.065\nvideo ratio=0.9\n");
+    blockLog();
+    QPushButton *start = button(*form, "btn_startTasks");
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(shownErrors().size(), std::size_t(1));
+    QCOMPARE(shownErrors()[0], std::generic_category().message(EISDIR));
+    QVERIFY(!form->TasksRunning);
+    QCOMPARE(form->ProcessThread, nullptr);
+    QVERIFY(start->isEnabled());
+    QVERIFY(!button(*form, "btn_AbortTasks")->isEnabled());
+
+    // Once the log can be written, Start works.
+    removeLog();
+    clearRecords();
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(form->TasksRunning);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
+    QCOMPARE(toolRuns(), 2);
+    QVERIFY(readLog().endsWith(QByteArray::fromStdString(Msg(msg_allTasksFinished)) + "\r\n"));
+    QVERIFY(shownErrors().empty());
+}
+
+void TestRunEdges::aLogThatCannotBeAppendedToEndsTheRun()
+{
+    makeWindowWithOneTask("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    QTest::mouseClick(button(*form, "btn_startTasks"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), 60000);
+    blockLog();
+    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
+
+    // The step end's entry failed in the worker's handler: no further tool run. The closing
+    // entry failed too: its error is shown, no viewer opens, and the run has ended all the same.
+    QCOMPARE(toolRuns(), 1);
+    QCOMPARE(shownErrors().size(), std::size_t(1));
+    QCOMPARE(shownErrors()[0], std::generic_category().message(EISDIR));
+    QVERIFY(viewers(*form).isEmpty());
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)), int(TForm1::ImageDone));
+    QVERIFY(!form->findChild<TGauge *>(QStringLiteral("ProgressBar1"))->isVisible());
+    QVERIFY(button(*form, "btn_startTasks")->isEnabled());
+    QVERIFY(!button(*form, "btn_AbortTasks")->isEnabled());
+    QVERIFY(QFile::exists(path(QStringLiteral("a.VOB"))));
+}
+
+void TestRunEdges::powerOffAtTheEnd_data()
+{
+    QTest::addColumn<bool>("aborted");
+    QTest::newRow("all tasks run") << false;
+    QTest::newRow("after an abort") << true;
+}
+
+void TestRunEdges::powerOffAtTheEnd()
+{
+    QFETCH(bool, aborted);
+    makeWindowWithOneTask("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    form->findChild<QCheckBox *>(QStringLiteral("chb_stopWhenFinished"))->setChecked(true);
+    QTest::mouseClick(button(*form, "btn_startTasks"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), 60000);
+    if (aborted)
+        QTest::mouseClick(button(*form, "btn_AbortTasks"), Qt::LeftButton);
+    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+
+    // The application's event loop ends by itself at the end of the run.
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    QVERIFY(!form->TasksRunning);
+    QCOMPARE(toolRuns(), aborted ? 1 : 2);
+    QCOMPARE(powerOffCalls.size(), std::size_t(1));
+    QCOMPARE(powerOffCalls[0].member(), QStringLiteral("PowerOff"));
+    QCOMPARE(powerOffCalls[0].interface(), QStringLiteral("org.freedesktop.login1.Manager"));
+    QCOMPARE(powerOffCalls[0].arguments(), QVariantList{QVariant(false)});
+    QVERIFY(viewers(*form).isEmpty());
+    QVERIFY(readLog().endsWith(QByteArray::fromStdString(Msg(msg_allTasksFinished)) + "\r\n"));
+    QVERIFY(shownErrors().empty());
+}
 
 void TestRunEdges::displayLogWithoutALogWarns()
 {
