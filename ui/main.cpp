@@ -73,6 +73,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
 
+    // The first control of the focus order starts with the focus.
+    ui->btn_displayLog->setFocus();
+
     ConnectControls();
     FormCreate();
 }

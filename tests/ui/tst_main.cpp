@@ -219,6 +219,27 @@ private slots:
             if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
                 chain << w->objectName();
         QCOMPARE(chain, expected);
+
+        // The first of them that can take the focus has it when the window opens.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.ui->btn_displayLog);
+
+        // Tab walks the controls in that order and comes round again, with every command
+        // available.
+        form.Tasks->Add(MakeTask("a", true, true, true));
+        form.RefreshTaskList();
+        form.ui->ListView1->setCurrentItem(form.RowItem(0));
+        form.TasksRunning = false;
+        form.ui->btn_AbortTasks->setEnabled(true);
+        form.ui->btn_displayLog->setFocus();
+        QStringList walked;
+        for (int i = 0; i < expected.size(); ++i) {
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(walked, expected);
+        QCOMPARE(QApplication::focusWidget(), form.ui->btn_displayLog);
     }
 
     void sidePicture()
