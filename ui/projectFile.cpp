@@ -143,7 +143,9 @@ void Save(const TAllTask &tasks, const std::string &path)
     const auto fail = [&] {
         throw EInOutError("Cannot write file " + quoted(path) + ". " + file.errorString().toStdString());
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: every write reports what reached the file. A buffered write that fails only
+    // when the buffer is flushed at commit would go unnoticed and the cut file replace the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
     const std::string text = Text(tasks);
     const qint64 size = static_cast<qint64>(text.size());

@@ -176,6 +176,7 @@ private slots:
     void unopenableFile_data();
     void unopenableFile();
     void saveReplacesAnEarlierFileWhole();
+    void failedSaveLeavesTheEarlierFile_data();
     void failedSaveLeavesTheEarlierFile();
     void saveIntoAMissingFolder();
 
@@ -433,17 +434,28 @@ void TestProjectFile::saveReplacesAnEarlierFileWhole()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.qfp"});
 }
 
+void TestProjectFile::failedSaveLeavesTheEarlierFile_data()
+{
+    QTest::addColumn<int>("taskCount");
+    QTest::addColumn<int>("limit");
+    // A small file fails only when the last bytes go out, a large one on its way.
+    QTest::newRow("one task, room for 8 bytes") << 1 << 8;
+    QTest::newRow("200 tasks, room for 4096 bytes") << 200 << 4096;
+}
+
 void TestProjectFile::failedSaveLeavesTheEarlierFile()
 {
+    QFETCH(int, taskCount);
+    QFETCH(int, limit);
     const QString path = dir->filePath(QStringLiteral("p.qfp"));
     const QByteArray earlier = "1\r\n" + plainBlock("a");
     writeFile(path, earlier);
     TAllTask tasks;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < taskCount; ++i)
         tasks.Add(makeTask(plainDescription("task" + QByteArray::number(i))));
-    QVERIFY(ProjectFile::Text(tasks).size() > 20000);
+    QVERIFY(ProjectFile::Text(tasks).size() > std::size_t(limit));
     try {
-        FileSizeLimit limit(4096);
+        const FileSizeLimit sizeLimit{rlim_t(limit)};
         ProjectFile::Save(tasks, path.toStdString());
         QFAIL("the save did not fail");
     } catch (const EInOutError &error) {

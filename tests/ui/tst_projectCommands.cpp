@@ -1,0 +1,386 @@
+#include "engine/task.h"
+#include "platform/gui/application.h"
+#include "platform/messagebox.h"
+#include "platform/paths.h"
+#include "support/gui/modal.h"
+#include "ui/main.h"
+#include "ui/projectFile.h"
+#include "ui_main.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> shownErrors;
+
+void recordError(const std::exception &error)
+{
+    shownErrors.emplace_back(error.what());
+}
+
+QString settingsPath()
+{
+    return QString::fromStdString(Paths::ChangeFileExt(Paths::ProgramPath(), ".ini"));
+}
+
+Ttask *makeTask(const std::string &tag, bool demux, bool remux, bool author)
+{
+    auto *t = new Ttask;
+    t->SourceVobPath = "/src/" + tag + ".VOB";
+    t->VideoStreamPath = "/st/" + tag + ".m2v";
+    t->AudioStreamPath = "/st/" + tag + ".ac3";
+    t->RemuxedVobPath = "/rx/" + tag + ".VOB";
+    t->DvdFolderPath = "/dvd/" + tag;
+    t->Chapters = "00:00:00,00:05:00";
+    t->DoDemux = demux;
+    t->DoRemux = remux;
+    t->DoAuthor = author;
+    t->DeleteStreams = true;
+    return t;
+}
+
+// Every field of every task, one line per task.
+QStringList fields(const TAllTask &tasks)
+{
+    QStringList out;
+    for (const auto &t : tasks.Items) {
+        QStringList f;
+        for (const std::string *s : {&t->SourceVobPath, &t->VideoStreamPath, &t->AudioStreamPath, &t->RemuxedVobPath,
+                                     &t->DvdFolderPath, &t->Chapters})
+            f << QString::fromStdString(*s);
+        for (bool on : {t->DoDemux, t->DoRemux, t->DoAuthor, t->DeleteSourceVob, t->DeleteStreams, t->DeleteRemuxedVob})
+            f << (on ? "1" : "0");
+        out << f.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Caption and file column of each row.
+QStringList rows(TForm1 &form)
+{
+    QStringList out;
+    QTreeWidget *list = form.ui->ListView1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(0) + QLatin1Char(' ') + list->topLevelItem(i)->text(1);
+    return out;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files this process writes may not grow beyond a few bytes while it lives, as on a full disk.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 8;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
+};
+
+// What the window showed while a dialog was open.
+struct Busy
+{
+    bool seen = false;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    QString status;
+};
+
+} // namespace
+
+class TestProjectCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TApplication::SetExceptionHandler(recordError);
+        // The tool check of the window's creation may complain; answer and go on.
+        MessageBox::SetHandler([](const std::string &, MessageBox::Icon, MessageBox::Buttons) {
+            return MessageBox::Result::Ok;
+        });
+    }
+    void cleanupTestCase() { QFile::remove(settingsPath()); }
+    void init()
+    {
+        shownErrors.clear();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        window = std::make_unique<TForm1>();
+        window->show();
+        window->Tasks->Add(makeTask("a", true, true, true));
+        window->Tasks->Add(makeTask("b", false, true, false));
+        window->Tasks->Add(makeTask("c", false, false, true));
+        window->RefreshTaskList();
+        window->ui->lab_statusText->setText(QStringLiteral("Demux audio stream"));
+    }
+    void cleanup()
+    {
+        window.reset();
+        dir.reset();
+    }
+
+    void saveWritesTheList_data();
+    void saveWritesTheList();
+    void openReplacesTheList();
+    void restartedProgramOpensWhatWasSaved();
+    void everyOutcomeRestoresCursorAndStatus_data();
+    void everyOutcomeRestoresCursorAndStatus();
+    void dialogsOfferTheirLastFile();
+    void duringARunSaveWorksAndOpenIsUnavailable();
+
+private:
+    // Runs a command through its menu entry, answering its file dialog; returns what the window
+    // showed while the dialog was open.
+    // With confirmOverwrite, the save dialog's question before replacing a file is answered Yes.
+    Busy run(QAction *entry, std::function<void(QFileDialog *)> answer, Answer::FileDialogState *seen = nullptr,
+             bool confirmOverwrite = false)
+    {
+        Busy busy;
+        ModalDriver modal;
+        TForm1 *w = window.get();
+        modal.expect<QFileDialog>([&busy, w, answer, seen](QFileDialog *d) {
+            busy.seen = true;
+            busy.cursor = w->cursor().shape();
+            busy.status = w->ui->lab_statusText->text();
+            if (seen)
+                *seen = Answer::describe(d);
+            answer(d);
+        });
+        if (confirmOverwrite)
+            modal.expect<QMessageBox>(Answer::press(QMessageBox::Yes));
+        entry->trigger();
+        [&] { QVERIFY2(modal.allAnswered() && modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary())); }();
+        return busy;
+    }
+    QAction *save() const { return window->ui->menu_SaveProject; }
+    QAction *open() const { return window->ui->menu_OpenProject; }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TForm1> window;
+};
+
+void TestProjectCommands::saveWritesTheList_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("name without extension") << "movies" << "movies.qfp";
+    QTest::newRow("with the extension") << "movies.qfp" << "movies.qfp";
+    QTest::newRow("another extension is kept") << "movies.txt" << "movies.txt";
+}
+
+void TestProjectCommands::saveWritesTheList()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    Answer::FileDialogState seen;
+    const Busy busy = run(save(), Answer::chooseFile(dir->filePath(typed)), &seen);
+    QVERIFY(busy.seen);
+    QCOMPARE(seen.title, QStringLiteral("Enter the project name"));
+    QCOMPARE(seen.nameFilters, QStringList{"Quillfen project (*.qfp)"});
+    QCOMPARE(seen.defaultSuffix, QStringLiteral("qfp"));
+    QVERIFY(seen.save);
+    QVERIFY(seen.overwritePrompt);
+    QCOMPARE(busy.cursor, Qt::WaitCursor);
+    QCOMPARE(busy.status, QStringLiteral("Project save in progress..."));
+
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(readFile(dir->filePath(written)), QByteArray::fromStdString(ProjectFile::Text(*window->Tasks)));
+    QCOMPARE(window->Tasks->Count(), 3);
+    QVERIFY(shownErrors.empty());
+}
+
+void TestProjectCommands::openReplacesTheList()
+{
+    const QString path = dir->filePath(QStringLiteral("p.qfp"));
+    TAllTask saved;
+    saved.Add(makeTask("x", false, false, true));
+    saved.Add(makeTask("y", true, false, false));
+    ProjectFile::Save(saved, path.toStdString());
+
+    window->ui->ListView1->setCurrentItem(window->RowItem(1));
+    Answer::FileDialogState seen;
+    const Busy busy = run(open(), Answer::chooseFile(path), &seen);
+    QCOMPARE(seen.title, QStringLiteral("Enter the project name"));
+    QCOMPARE(seen.nameFilters, QStringList{"Quillfen project (*.qfp)"});
+    QCOMPARE(seen.defaultSuffix, QStringLiteral("qfp"));
+    QVERIFY(!seen.save);
+    QVERIFY(seen.existingFile);
+    QCOMPARE(busy.cursor, Qt::WaitCursor);
+    QCOMPARE(busy.status, QStringLiteral("Project load in progress..."));
+
+    QCOMPARE(fields(*window->Tasks), fields(saved));
+    QCOMPARE(rows(*window), (QStringList{"0 /rx/x.VOB", "1 /src/y.VOB"}));
+    QVERIFY(!window->SelectedItem());
+    QVERIFY(!window->ui->btn_removeVob->isEnabled());
+    QVERIFY(window->ui->btn_startTasks->isEnabled());
+    QVERIFY(shownErrors.empty());
+}
+
+// Save, quit, start again, open: everything equal.
+void TestProjectCommands::restartedProgramOpensWhatWasSaved()
+{
+    window->Tasks->Items[1]->SourceVobPath = "/vidéo/Été 1.VOB";
+    window->Tasks->Items[2]->Chapters.clear();
+    window->Tasks->Items[2]->DeleteRemuxedVob = true;
+    const QStringList before = fields(*window->Tasks);
+    const QString path = dir->filePath(QStringLiteral("movies"));
+    run(save(), Answer::chooseFile(path));
+    window.reset();
+
+    window = std::make_unique<TForm1>();
+    window->show();
+    QCOMPARE(window->Tasks->Count(), 0);
+    run(open(), Answer::chooseFile(path + ".qfp"));
+    QCOMPARE(fields(*window->Tasks), before);
+    QCOMPARE(rows(*window), (QStringList{"0 /src/a.VOB", "1 /st/b.m2v", "2 /rx/c.VOB"}));
+    QVERIFY(shownErrors.empty());
+}
+
+void TestProjectCommands::everyOutcomeRestoresCursorAndStatus_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("error");   // a text the error box shows; empty for none
+    QTest::addColumn<int>("tasksAfter");
+    QTest::newRow("save cancelled") << true << "cancel" << "" << 3;
+    QTest::newRow("save failing part-way") << true << "full disk" << "p.qfp" << 3;
+    QTest::newRow("save done") << true << "file" << "" << 3;
+    QTest::newRow("open cancelled") << false << "cancel" << "" << 3;
+    QTest::newRow("open, line 1 not a number") << false << "not a number" << "'three'" << 0;
+    QTest::newRow("open, file gone once chosen") << false << "vanished" << "p.qfp" << 0;
+    QTest::newRow("open done") << false << "file" << "" << 1;
+}
+
+void TestProjectCommands::everyOutcomeRestoresCursorAndStatus()
+{
+    QFETCH(bool, saving);
+    QFETCH(QString, outcome);
+    QFETCH(QString, error);
+    QFETCH(int, tasksAfter);
+
+    const QString path = dir->filePath(QStringLiteral("p.qfp"));
+    const QByteArray earlier = "1\r\n" + QByteArray(36, '_') + "\r\n/e.VOB" + QByteArray("\r\n").repeated(19);
+    writeFile(path, outcome == QLatin1String("not a number") ? QByteArray("three\r\n") : earlier);
+    const QStringList tasksBefore = fields(*window->Tasks);
+
+    std::unique_ptr<FileSizeLimit> limit;
+    std::function<void(QFileDialog *)> answer;
+    if (outcome == QLatin1String("cancel"))
+        answer = Answer::cancel();
+    else if (outcome == QLatin1String("vanished"))
+        answer = [path](QFileDialog *d) {
+            QObject::connect(d, &QFileDialog::fileSelected, d, [path] { QFile::remove(path); });
+            Answer::chooseFile(path)(d);
+        };
+    else if (outcome == QLatin1String("full disk"))
+        answer = [&limit, path](QFileDialog *d) {
+            limit = std::make_unique<FileSizeLimit>();
+            Answer::chooseFile(path)(d);
+        };
+    else
+        answer = Answer::chooseFile(path);
+    // The save dialog asks before replacing the file.
+    run(saving ? save() : open(), answer, nullptr, saving && outcome != QLatin1String("cancel"));
+    limit.reset();
+
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(window->ui->lab_statusText->text(), QString());
+    if (error.isEmpty()) {
+        QVERIFY(shownErrors.empty());
+    } else {
+        QCOMPARE(shownErrors.size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(shownErrors.front()).contains(error), shownErrors.front().c_str());
+    }
+    QCOMPARE(window->Tasks->Count(), tasksAfter);
+    QCOMPARE(window->ui->ListView1->topLevelItemCount(), tasksAfter);
+    if (saving || outcome == QLatin1String("cancel"))
+        QCOMPARE(fields(*window->Tasks), tasksBefore);
+    if (saving && outcome == QLatin1String("file"))
+        QCOMPARE(readFile(path), QByteArray::fromStdString(ProjectFile::Text(*window->Tasks)));
+    else if (outcome != QLatin1String("not a number") && outcome != QLatin1String("vanished"))
+        QCOMPARE(readFile(path), earlier);
+    if (outcome != QLatin1String("vanished"))
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.qfp"});
+}
+
+void TestProjectCommands::dialogsOfferTheirLastFile()
+{
+    const QString saved = dir->filePath(QStringLiteral("saved.qfp"));
+    const QString opened = dir->filePath(QStringLiteral("opened.qfp"));
+    writeFile(opened, "0\r\n");
+    run(save(), Answer::chooseFile(saved));
+    run(open(), Answer::chooseFile(opened));
+
+    Answer::FileDialogState seen;
+    run(save(), Answer::cancel(), &seen);
+    QCOMPARE(seen.fileName, QStringLiteral("saved.qfp"));
+    QCOMPARE(QDir(seen.directory), QDir(dir->path()));
+    // A cancel keeps the file chosen before.
+    run(save(), Answer::cancel(), &seen);
+    QCOMPARE(seen.fileName, QStringLiteral("saved.qfp"));
+    run(open(), Answer::cancel(), &seen);
+    QCOMPARE(seen.fileName, QStringLiteral("opened.qfp"));
+}
+
+void TestProjectCommands::duringARunSaveWorksAndOpenIsUnavailable()
+{
+    window->TasksRunning = true;
+    window->UpdateButtons();
+    QVERIFY(!open()->isEnabled());
+    QVERIFY(save()->isEnabled());
+
+    ModalDriver none;
+    open()->trigger();
+    QCOMPARE(none.answered().size() + none.unexpected().size(), 0);
+    QCOMPARE(window->Tasks->Count(), 3);
+
+    const QString path = dir->filePath(QStringLiteral("running.qfp"));
+    run(save(), Answer::chooseFile(path));
+    QCOMPARE(readFile(path), QByteArray::fromStdString(ProjectFile::Text(*window->Tasks)));
+    QCOMPARE(window->ui->lab_statusText->text(), QString());
+
+    window->TasksRunning = false;
+    window->UpdateButtons();
+    QVERIFY(open()->isEnabled());
+}
+
+QTEST_MAIN(TestProjectCommands)
+#include "tst_projectCommands.moc"
