@@ -1,10 +1,10 @@
+#include "ui/main.h"
+
 #include "platform/formatsettings.h"
 #include "platform/gui/application.h"
 #include "platform/poweroff_linux.h"
-#include "ui/main.h"
 
 #include <QIcon>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <QString>
 
-
 namespace {
 
 bool IsBlank(char c)

@@ -24,7 +24,8 @@ public:
 
     // The value, or def when the section or the key is missing. A key present with an empty
     // value gives the empty text.
-    std::string ReadString(const std::string &section, const std::string &ident, const std::string &def) const;
+    std::string ReadString(const std::string &section, const std::string &ident,
+                           const std::string &def) const;
     // Replaces the value of an existing key in its place, or appends the key to its section,
     // or appends a new section.
     void WriteString(const std::string &section, const std::string &ident, const std::string &value);

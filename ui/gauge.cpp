@@ -1,10 +1,11 @@
 #include "ui/gauge.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
-TGauge::TGauge(QWidget *parent) : QWidget(parent) {}
+TGauge::TGauge(QWidget *parent) : QWidget(parent)
+{
+}
 
 void TGauge::SetProgress(int value)
 {

@@ -2,9 +2,8 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
-
 #include <jpeglib.h>
+#include <memory>
 
 namespace {
 
@@ -19,7 +18,9 @@ struct ErrorManager
     std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
 }
 
-void OnMessage(j_common_ptr) {}
+void OnMessage(j_common_ptr)
+{
+}
 
 } // namespace
 
@@ -46,7 +47,7 @@ QImage DecodeJpeg(const QByteArray &data)
     cinfo.out_color_space = cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_start_decompress(&cinfo);
     *image = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-                   cinfo.output_components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+                    cinfo.output_components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (image->isNull()) {
         jpeg_destroy_decompress(&cinfo);
         return {};

@@ -1,7 +1,5 @@
 #include "ui/main.h"
 
-#include "ui_main.h"
-
 #include "engine/task.h"
 #include "platform/errors.h"
 #include "platform/gui/application.h"
@@ -9,17 +7,16 @@
 #include "ui/jpegImage.h"
 #include "ui/option.h"
 #include "ui/taskTip.h"
-
-#include <QFile>
-#include <QScreen>
+#include "ui_main.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QToolTip>
-
 #include <algorithm>
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)

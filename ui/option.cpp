@@ -1,13 +1,12 @@
 #include "ui/option.h"
 
-#include "ui_option.h"
-
 #include "engine/language.h"
 #include "engine/settings.h"
 #include "platform/fs.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "ui_option.h"
 
 #include <QKeyEvent>
 
@@ -83,7 +82,8 @@ bool TFormOptions::CheckToolFiles()
 {
     for (const std::string *path : {&DemuxExePath, &MuxExePath, &AuthorExePath}) {
         if (!Fs::FileExists(*path)) {
-            MessageBox::Show(*path + Msg(msg_programMissing), MessageBox::Icon::Error, MessageBox::Buttons::Ok);
+            MessageBox::Show(*path + Msg(msg_programMissing), MessageBox::Icon::Error,
+                             MessageBox::Buttons::Ok);
             return false;
         }
     }

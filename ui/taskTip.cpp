@@ -16,7 +16,7 @@ std::string WrapChapterList(const std::string &chapters)
     const std::size_t length = chapters.size();
     std::string wrapped;
     std::size_t lineStart = 0;
-    std::size_t scanned = 0; // characters of the current line scanned so far
+    std::size_t scanned = 0;      // characters of the current line scanned so far
     std::ptrdiff_t cutAfter = -1; // the last comma of the line that may end it
     char quote = 0;
     for (std::size_t pos = 0; pos < length; ++pos) {

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
 #include <sys/resource.h>
 
@@ -64,32 +63,62 @@ private slots:
 
         const QString def = QStringLiteral("<default>");
         QTest::newRow("plain") << QByteArray("[software path]\r\ndemuxing=/t/bbdmux\r\n") << "software path"
-                               << "demuxing" << "/t/bbdmux";
-        QTest::newRow("LF line ends") << QByteArray("[a]\nx=1\ny=2\n") << "a" << "y" << "2";
-        QTest::newRow("CR line ends") << QByteArray("[a]\rx=1\ry=2\r") << "a" << "y" << "2";
-        QTest::newRow("no final line end") << QByteArray("[a]\r\nx=1") << "a" << "x" << "1";
+                               << "demuxing"
+                               << "/t/bbdmux";
+        QTest::newRow("LF line ends") << QByteArray("[a]\nx=1\ny=2\n") << "a"
+                                      << "y"
+                                      << "2";
+        QTest::newRow("CR line ends") << QByteArray("[a]\rx=1\ry=2\r") << "a"
+                                      << "y"
+                                      << "2";
+        QTest::newRow("no final line end") << QByteArray("[a]\r\nx=1") << "a"
+                                           << "x"
+                                           << "1";
         QTest::newRow("blanks around key and value")
-            << QByteArray("[software path]\r\n  demuxing  =  /t/bb dmux  \t \r\n") << "software path" << "demuxing"
+            << QByteArray("[software path]\r\n  demuxing  =  /t/bb dmux  \t \r\n") << "software path"
+            << "demuxing"
             << "/t/bb dmux";
         QTest::newRow("section and key in capitals")
-            << QByteArray("[SOFTWARE Path]\r\nDEMUXING=/t/x\r\n") << "software path" << "demuxing" << "/t/x";
-        QTest::newRow("section name trimmed") << QByteArray("  [  various ]  \r\nstandard=NTSC\r\n") << "various"
-                                              << "standard" << "NTSC";
-        QTest::newRow("empty value is not the default") << QByteArray("[a]\r\nx=\r\n") << "a" << "x" << "";
-        QTest::newRow("blank value is empty") << QByteArray("[a]\r\nx =   \r\n") << "a" << "x" << "";
-        QTest::newRow("missing key") << QByteArray("[a]\r\ny=1\r\n") << "a" << "x" << def;
-        QTest::newRow("missing section") << QByteArray("[b]\r\nx=1\r\n") << "a" << "x" << def;
-        QTest::newRow("empty file") << QByteArray() << "a" << "x" << def;
-        QTest::newRow("comment") << QByteArray("[a]\r\n;x=1\r\n") << "a" << "x" << def;
-        QTest::newRow("indented comment") << QByteArray("[a]\r\n   ; x=1\r\n") << "a" << "x" << def;
-        QTest::newRow("before the first section") << QByteArray("x=1\r\n[a]\r\n") << "a" << "x" << def;
-        QTest::newRow("key of another section") << QByteArray("[a]\r\n[b]\r\nx=1\r\n") << "a" << "x" << def;
-        QTest::newRow("first of two keys") << QByteArray("[a]\r\nx=1\r\nX=2\r\n") << "a" << "x" << "1";
-        QTest::newRow("value holding =") << QByteArray("[a]\r\nx = p=q \r\n") << "a" << "x" << "p=q";
-        QTest::newRow("line without = is no key") << QByteArray("[a]\r\nx\r\n") << "a" << "x" << def;
-        QTest::newRow("empty lines between") << QByteArray("\r\n[a]\r\n\r\n\r\nx=1\r\n\r\n") << "a" << "x" << "1";
-        QTest::newRow("UTF-8 value") << QByteArray("[a]\r\nx=/home/j\xc3\xa9r\xc3\xb4me/bbdmux\r\n") << "a" << "x"
-                                     << QString::fromUtf8("/home/j\xc3\xa9r\xc3\xb4me/bbdmux");
+            << QByteArray("[SOFTWARE Path]\r\nDEMUXING=/t/x\r\n") << "software path"
+            << "demuxing"
+            << "/t/x";
+        QTest::newRow("section name trimmed")
+            << QByteArray("  [  various ]  \r\nstandard=NTSC\r\n") << "various"
+            << "standard"
+            << "NTSC";
+        QTest::newRow("empty value is not the default") << QByteArray("[a]\r\nx=\r\n") << "a"
+                                                        << "x"
+                                                        << "";
+        QTest::newRow("blank value is empty") << QByteArray("[a]\r\nx =   \r\n") << "a"
+                                              << "x"
+                                              << "";
+        QTest::newRow("missing key") << QByteArray("[a]\r\ny=1\r\n") << "a"
+                                     << "x" << def;
+        QTest::newRow("missing section") << QByteArray("[b]\r\nx=1\r\n") << "a"
+                                         << "x" << def;
+        QTest::newRow("empty file") << QByteArray() << "a"
+                                    << "x" << def;
+        QTest::newRow("comment") << QByteArray("[a]\r\n;x=1\r\n") << "a"
+                                 << "x" << def;
+        QTest::newRow("indented comment") << QByteArray("[a]\r\n   ; x=1\r\n") << "a"
+                                          << "x" << def;
+        QTest::newRow("before the first section") << QByteArray("x=1\r\n[a]\r\n") << "a"
+                                                  << "x" << def;
+        QTest::newRow("key of another section") << QByteArray("[a]\r\n[b]\r\nx=1\r\n") << "a"
+                                                << "x" << def;
+        QTest::newRow("first of two keys") << QByteArray("[a]\r\nx=1\r\nX=2\r\n") << "a"
+                                           << "x"
+                                           << "1";
+        QTest::newRow("value holding =") << QByteArray("[a]\r\nx = p=q \r\n") << "a"
+                                         << "x"
+                                         << "p=q";
+        QTest::newRow("line without = is no key") << QByteArray("[a]\r\nx\r\n") << "a"
+                                                  << "x" << def;
+        QTest::newRow("empty lines between") << QByteArray("\r\n[a]\r\n\r\n\r\nx=1\r\n\r\n") << "a"
+                                             << "x"
+                                             << "1";
+        QTest::newRow("UTF-8 value") << QByteArray("[a]\r\nx=/home/j\xc3\xa9r\xc3\xb4me/bbdmux\r\n") << "a"
+                                     << "x" << QString::fromUtf8("/home/j\xc3\xa9r\xc3\xb4me/bbdmux");
     }
     void read()
     {
@@ -101,8 +130,9 @@ private slots:
         const QString path = dir.filePath("q.ini");
         WriteAll(path, text);
         const TMemIniFile ini(path.toStdString());
-        QCOMPARE(QString::fromStdString(ini.ReadString(section.toStdString(), key.toStdString(), "<default>")),
-                 expected);
+        QCOMPARE(
+            QString::fromStdString(ini.ReadString(section.toStdString(), key.toStdString(), "<default>")),
+            expected);
     }
 
     void missingFileStartsEmpty()
@@ -128,8 +158,9 @@ private slots:
         QTest::addColumn<QByteArray>("after");
 
         QTest::newRow("new file") << QByteArray()
-                                  << QByteArray("[software path]\r\ndemuxing=/d\r\nmuxing=/m\r\nauthoring=/a\r\n\r\n"
-                                                "[various]\r\nstandard=PAL\r\n\r\n");
+                                  << QByteArray(
+                                         "[software path]\r\ndemuxing=/d\r\nmuxing=/m\r\nauthoring=/a\r\n\r\n"
+                                         "[various]\r\nstandard=PAL\r\n\r\n");
         QTest::newRow("same keys rewritten in place")
             << QByteArray("[software path]\r\ndemuxing=old\r\nmuxing=old\r\nauthoring=old\r\n\r\n"
                           "[various]\r\nstandard=NTSC\r\n\r\n")
@@ -143,10 +174,11 @@ private slots:
             << QByteArray("[Various]\r\nstandard=PAL\r\nextra=1\r\n\r\n"
                           "[other]\r\nkey=v\r\nplain line\r\n\r\n"
                           "[SOFTWARE PATH]\r\nmuxing=/m\r\ndemuxing=/d\r\nauthoring=/a\r\n\r\n");
-        QTest::newRow("LF file comes back CR LF") << QByteArray("[various]\nstandard=NTSC\n")
-                                                  << QByteArray("[various]\r\nstandard=PAL\r\n\r\n"
-                                                                "[software path]\r\ndemuxing=/d\r\nmuxing=/m\r\n"
-                                                                "authoring=/a\r\n\r\n");
+        QTest::newRow("LF file comes back CR LF")
+            << QByteArray("[various]\nstandard=NTSC\n")
+            << QByteArray("[various]\r\nstandard=PAL\r\n\r\n"
+                          "[software path]\r\ndemuxing=/d\r\nmuxing=/m\r\n"
+                          "authoring=/a\r\n\r\n");
     }
     void write()
     {

@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
-
 #include <string>
 #include <vector>
 
@@ -104,10 +103,11 @@ private slots:
             QFile file(Tool(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        MessageBox::SetHandler([](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
-            boxes.push_back({text, icon, buttons});
-            return MessageBox::Result::Ok;
-        });
+        MessageBox::SetHandler(
+            [](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
+                boxes.push_back({text, icon, buttons});
+                return MessageBox::Result::Ok;
+            });
     }
     void init()
     {
@@ -123,23 +123,40 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("check box") << "chb_stopWhenFinished" << "Shutdown the computer when finished" << true;
-        QTest::newRow("label") << "Label1" << "Tasks list (source files) :" << true;
-        QTest::newRow("start") << "btn_startTasks" << "Start Tasks" << false;
-        QTest::newRow("abort") << "btn_AbortTasks" << "Abort Tasks" << false;
-        QTest::newRow("add") << "btn_addVob" << "Add Task..." << true;
-        QTest::newRow("modify") << "btn_modifyTask" << "Modify Task..." << false;
-        QTest::newRow("remove") << "btn_removeVob" << "Remove Task" << false;
-        QTest::newRow("clear") << "btn_clearList" << "Clear All" << false;
-        QTest::newRow("log") << "btn_displayLog" << "Display LOG" << true;
-        QTest::newRow("open") << "menu_OpenProject" << "Open..." << true;
-        QTest::newRow("save") << "menu_SaveProject" << "Save..." << true;
-        QTest::newRow("exit") << "menu_exit" << "Exit" << true;
-        QTest::newRow("options") << "menu_Options" << "Options..." << true;
-        QTest::newRow("about") << "menu_About" << "About" << true;
-        QTest::newRow("pop-up add") << "PPmenu_AddTask" << "Add Task..." << true;
-        QTest::newRow("pop-up modify") << "PPmenu_ModifyTask" << "Modify Task..." << false;
-        QTest::newRow("pop-up remove") << "PPmenu_RemoveTask" << "Remove Task" << false;
+        QTest::newRow("check box") << "chb_stopWhenFinished"
+                                   << "Shutdown the computer when finished" << true;
+        QTest::newRow("label") << "Label1"
+                               << "Tasks list (source files) :" << true;
+        QTest::newRow("start") << "btn_startTasks"
+                               << "Start Tasks" << false;
+        QTest::newRow("abort") << "btn_AbortTasks"
+                               << "Abort Tasks" << false;
+        QTest::newRow("add") << "btn_addVob"
+                             << "Add Task..." << true;
+        QTest::newRow("modify") << "btn_modifyTask"
+                                << "Modify Task..." << false;
+        QTest::newRow("remove") << "btn_removeVob"
+                                << "Remove Task" << false;
+        QTest::newRow("clear") << "btn_clearList"
+                               << "Clear All" << false;
+        QTest::newRow("log") << "btn_displayLog"
+                             << "Display LOG" << true;
+        QTest::newRow("open") << "menu_OpenProject"
+                              << "Open..." << true;
+        QTest::newRow("save") << "menu_SaveProject"
+                              << "Save..." << true;
+        QTest::newRow("exit") << "menu_exit"
+                              << "Exit" << true;
+        QTest::newRow("options") << "menu_Options"
+                                 << "Options..." << true;
+        QTest::newRow("about") << "menu_About"
+                               << "About" << true;
+        QTest::newRow("pop-up add") << "PPmenu_AddTask"
+                                    << "Add Task..." << true;
+        QTest::newRow("pop-up modify") << "PPmenu_ModifyTask"
+                                       << "Modify Task..." << false;
+        QTest::newRow("pop-up remove") << "PPmenu_RemoveTask"
+                                       << "Remove Task" << false;
     }
     void controlsByName()
     {
@@ -211,8 +228,9 @@ private slots:
     void focusOrder()
     {
         TForm1 form;
-        const QStringList expected{"btn_displayLog", "btn_addVob",    "btn_modifyTask",       "btn_removeVob", "btn_clearList",
-                                   "btn_startTasks", "chb_stopWhenFinished", "btn_AbortTasks", "ListView1"};
+        const QStringList expected{"btn_displayLog",       "btn_addVob",     "btn_modifyTask",
+                                   "btn_removeVob",        "btn_clearList",  "btn_startTasks",
+                                   "chb_stopWhenFinished", "btn_AbortTasks", "ListView1"};
         QStringList chain;
         QWidget *w = form.findChild<QWidget *>("btn_displayLog");
         for (int guard = 0; guard < 200 && chain.size() < expected.size(); ++guard, w = w->nextInFocusChain())
@@ -320,8 +338,9 @@ private slots:
         QCOMPARE(form.ui->btn_clearList->isEnabled(), available.contains('c'));
         QCOMPARE(form.ui->menu_OpenProject->isEnabled(), available.contains('o'));
         // Always available.
-        for (QObject *o : {static_cast<QObject *>(form.ui->btn_addVob), static_cast<QObject *>(form.ui->btn_displayLog),
-                           static_cast<QObject *>(form.ui->chb_stopWhenFinished)})
+        for (QObject *o :
+             {static_cast<QObject *>(form.ui->btn_addVob), static_cast<QObject *>(form.ui->btn_displayLog),
+              static_cast<QObject *>(form.ui->chb_stopWhenFinished)})
             QVERIFY(static_cast<QWidget *>(o)->isEnabled());
         for (QAction *a : {form.ui->PPmenu_AddTask, form.ui->menu_SaveProject, form.ui->menu_exit,
                            form.ui->menu_Options, form.ui->menu_About})
@@ -339,7 +358,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTreeWidget *list = form.ui->ListView1;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(form.RowItem(1)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(form.RowItem(1)).center());
         QCOMPARE(form.SelectedItem(), form.RowItem(1));
         QVERIFY(form.ui->btn_removeVob->isEnabled());
         form.SetItemImageIndex(form.RowItem(0), TForm1::ImageDone);
@@ -441,7 +461,9 @@ private slots:
             QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
             QApplication::sendEvent(viewport, &help);
         };
-        auto tip = [&]() { return form.findChild<QLabel *>("ListView1_InfoTip", Qt::FindDirectChildrenOnly); };
+        auto tip = [&]() {
+            return form.findChild<QLabel *>("ListView1_InfoTip", Qt::FindDirectChildrenOnly);
+        };
         hover(list->visualItemRect(form.RowItem(0)).center());
         QLabel *label = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -467,7 +489,8 @@ private slots:
     {
         TForm1 form;
         Ttask *t = MakeTask("x", true, true, true);
-        t->SourceVobPath = "/" + std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c') + ".VOB";
+        t->SourceVobPath =
+            "/" + std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c') + ".VOB";
         form.Tasks->Add(t);
         form.RefreshTaskList();
         form.show();
@@ -490,9 +513,9 @@ private slots:
         TForm1 form;
         form.show();
         const auto geometry = [&](const char *name) { return form.findChild<QWidget *>(name)->geometry(); };
-        const QStringList names{"sidePicture",    "chb_stopWhenFinished", "Label1",       "ListView1",
-                                "btn_startTasks", "btn_clearList",        "btn_displayLog", "lab_statusText",
-                                "ProgressBar1"};
+        const QStringList names{"sidePicture",    "chb_stopWhenFinished", "Label1",
+                                "ListView1",      "btn_startTasks",       "btn_clearList",
+                                "btn_displayLog", "lab_statusText",       "ProgressBar1"};
         QMap<QString, QRect> before;
         for (const QString &n : names)
             before[n] = geometry(n.toLatin1());
@@ -514,7 +537,8 @@ private slots:
         TForm1 form;
         // Only the first missing tool, the demultiplexer beside the program.
         QCOMPARE(boxes.size(), size_t(1));
-        const std::string expected = Paths::ExtractFilePath(Paths::ProgramPath()) + "bbdmux" + Msg(msg_programMissing);
+        const std::string expected =
+            Paths::ExtractFilePath(Paths::ProgramPath()) + "bbdmux" + Msg(msg_programMissing);
         QCOMPARE(boxes[0].text, expected);
         QCOMPARE(boxes[0].icon, MessageBox::Icon::Error);
         QCOMPARE(boxes[0].buttons, MessageBox::Buttons::Ok);
@@ -530,11 +554,13 @@ private slots:
         QVERIFY(QDir().mkdir(SettingsPath()));
         static std::vector<std::string> errors;
         errors.clear();
-        const auto previous = TApplication::SetExceptionHandler([](const std::exception &e) { errors.emplace_back(e.what()); });
+        const auto previous =
+            TApplication::SetExceptionHandler([](const std::exception &e) { errors.emplace_back(e.what()); });
         {
             TForm1 form;
             QCOMPARE(errors.size(), size_t(1));
-            QVERIFY(QString::fromStdString(errors[0]).startsWith("Cannot open file \"" + SettingsPath() + "\""));
+            QVERIFY(
+                QString::fromStdString(errors[0]).startsWith("Cannot open file \"" + SettingsPath() + "\""));
             QVERIFY(boxes.empty());
             QVERIFY(form.Tasks);
             QVERIFY(!form.ui->ProgressBar1->isVisible());

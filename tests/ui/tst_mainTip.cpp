@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTest>
-
 #include <string>
 
 namespace {
@@ -43,36 +42,42 @@ private slots:
         QTest::newRow("five times") << Times(5) << QByteArrayList{Times(5)};
         QTest::newRow("six times") << Times(6) << QByteArrayList{Times(5) + ",", "00:00:06"};
         QTest::newRow("seven times") << Times(7) << QByteArrayList{Times(5) + ",", "00:00:06,00:00:07"};
-        QTest::newRow("twelve times") << Times(12)
-                                      << QByteArrayList{Times(5) + ",",
-                                                        "00:00:06,00:00:07,00:00:08,00:00:09,00:00:10,",
-                                                        "00:00:11,00:00:12"};
+        QTest::newRow("twelve times")
+            << Times(12)
+            << QByteArrayList{Times(5) + ",", "00:00:06,00:00:07,00:00:08,00:00:09,00:00:10,",
+                              "00:00:11,00:00:12"};
         // 46 characters: a cut comes on the last character and breaks nothing.
-        QTest::newRow("46, comma early") << QByteArray("a,") + QByteArray(44, 'b') << QByteArrayList{QByteArray("a,") + QByteArray(44, 'b')};
-        QTest::newRow("46, comma at 45") << QByteArray(44, 'a') + ",b" << QByteArrayList{QByteArray(44, 'a') + ",b"};
+        QTest::newRow("46, comma early") << QByteArray("a,") + QByteArray(44, 'b')
+                                         << QByteArrayList{QByteArray("a,") + QByteArray(44, 'b')};
+        QTest::newRow("46, comma at 45")
+            << QByteArray(44, 'a') + ",b" << QByteArrayList{QByteArray(44, 'a') + ",b"};
         // 47 characters with a comma among characters 2 to 45: one cut after the last of them.
         QTest::newRow("47, commas at 10 and 30")
             << QByteArray(9, 'a') + "," + QByteArray(19, 'b') + "," + QByteArray(17, 'c')
             << QByteArrayList{QByteArray(9, 'a') + "," + QByteArray(19, 'b') + ",", QByteArray(17, 'c')};
-        QTest::newRow("47, comma at 45") << QByteArray(44, 'a') + ",bc" << QByteArrayList{QByteArray(44, 'a') + ",", "bc"};
+        QTest::newRow("47, comma at 45")
+            << QByteArray(44, 'a') + ",bc" << QByteArrayList{QByteArray(44, 'a') + ",", "bc"};
         // The last two characters: a cut while scanning the next-to-last character breaks nothing.
         QTest::newRow("cut on the next-to-last character")
             << QByteArray(46, 'a') + ",b" << QByteArrayList{QByteArray(46, 'a') + ",b"};
-        QTest::newRow("cut on the last character") << QByteArray(47, 'a') + "," << QByteArrayList{QByteArray(47, 'a') + ","};
+        QTest::newRow("cut on the last character")
+            << QByteArray(47, 'a') + "," << QByteArrayList{QByteArray(47, 'a') + ","};
         QTest::newRow("cut leaving two characters")
             << QByteArray(46, 'a') + ",bc" << QByteArrayList{QByteArray(46, 'a') + ",", "bc"};
         QTest::newRow("no comma") << QByteArray(100, 'x') << QByteArrayList{QByteArray(100, 'x')};
         // A comma as the line's own first character does not end it.
-        QTest::newRow("leading comma") << QByteArray(",") + QByteArray(60, 'x') << QByteArrayList{QByteArray(",") + QByteArray(60, 'x')};
+        QTest::newRow("leading comma")
+            << QByteArray(",") + QByteArray(60, 'x') << QByteArrayList{QByteArray(",") + QByteArray(60, 'x')};
         QTest::newRow("runs on to its next comma")
             << QByteArray(50, 'a') + ",bb,cc" << QByteArrayList{QByteArray(50, 'a') + ",", "bb,cc"};
         // Quotes suspend cutting until they close.
-        QTest::newRow("double quotes")
-            << QByteArray("\"") + Times(6) + "\"" + ",xy" << QByteArrayList{QByteArray("\"") + Times(6) + "\",", "xy"};
-        QTest::newRow("single quotes") << QByteArray("'") + Times(6) + "'"
-                                       << QByteArrayList{QByteArray("'") + Times(6) + "'"};
+        QTest::newRow("double quotes") << QByteArray("\"") + Times(6) + "\"" + ",xy"
+                                       << QByteArrayList{QByteArray("\"") + Times(6) + "\",", "xy"};
+        QTest::newRow("single quotes")
+            << QByteArray("'") + Times(6) + "'" << QByteArrayList{QByteArray("'") + Times(6) + "'"};
         QTest::newRow("other quote inside")
-            << QByteArray("\"a'b,") + QByteArray(50, 'c') + "\",d,ee" << QByteArrayList{QByteArray("\"a'b,") + QByteArray(50, 'c') + "\",", "d,ee"};
+            << QByteArray("\"a'b,") + QByteArray(50, 'c') + "\",d,ee"
+            << QByteArrayList{QByteArray("\"a'b,") + QByteArray(50, 'c') + "\",", "d,ee"};
         QTest::newRow("comma before quote kept")
             << QByteArray(10, 'a') + ",\"" + QByteArray(40, 'b') + ",\"zz"
             << QByteArrayList{QByteArray(10, 'a') + ",", "\"" + QByteArray(40, 'b') + ",\"zz"};
@@ -128,22 +133,26 @@ private slots:
             const QString tag = del ? ", deleting" : "";
             QTest::newRow(qPrintable("all steps" + tag))
                 << true << true << true << del
-                << (QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t} + authorTail);
+                << (QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t} +
+                    authorTail);
             QTest::newRow(qPrintable("demux only" + tag))
-                << true << false << false << del << QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t};
+                << true << false << false << del
+                << QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t};
             QTest::newRow(qPrintable("demux and remux" + tag))
                 << true << true << false << del
                 << QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t};
             QTest::newRow(qPrintable("demux and author" + tag))
                 << true << false << true << del
-                << (QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t, "/r.VOB" + t} + authorTail);
+                << (QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t, "/r.VOB" + t} +
+                    authorTail);
             QTest::newRow(qPrintable("remux only" + tag))
-                << false << true << false << del << QStringList{"", "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t};
+                << false << true << false << del
+                << QStringList{"", "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t};
             QTest::newRow(qPrintable("remux and author" + tag))
                 << false << true << true << del
                 << (QStringList{"", "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t} + authorTail);
-            QTest::newRow(qPrintable("author only" + tag)) << false << false << true << del
-                                                           << (QStringList{"", "/r.VOB" + t} + authorTail);
+            QTest::newRow(qPrintable("author only" + tag))
+                << false << false << true << del << (QStringList{"", "/r.VOB" + t} + authorTail);
         }
     }
     void tip()

@@ -15,12 +15,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
 #include <string>
-#include <vector>
-
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -87,10 +85,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir(tools.path()).mkdir("folder"));
-        MessageBox::SetHandler([](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
-            boxes.push_back({text, icon, buttons});
-            return MessageBox::Result::Ok;
-        });
+        MessageBox::SetHandler(
+            [](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
+                boxes.push_back({text, icon, buttons});
+                return MessageBox::Result::Ok;
+            });
     }
     void init()
     {
@@ -115,32 +114,58 @@ private slots:
         QTest::addColumn<QString>("missing"); // the path the box names; null: no box
 
         const QString here = QString::fromStdString(Paths::ExtractFilePath(Paths::ProgramPath()));
-        QTest::newRow("no file") << QByteArray() << here + "bbdmux" << here + "mplex" << here + "dvdauthor" << "PAL"
-                                 << here + "bbdmux";
+        QTest::newRow("no file") << QByteArray() << here + "bbdmux" << here + "mplex" << here + "dvdauthor"
+                                 << "PAL" << here + "bbdmux";
         QTest::newRow("all tools present")
-            << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n"
-                          "[various]\r\nstandard=NTSC\r\n")
-            << "@/bbdmux" << "@/mplex" << "@/dvdauthor" << "NTSC" << QString();
+            << QByteArray(
+                   "[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n"
+                   "[various]\r\nstandard=NTSC\r\n")
+            << "@/bbdmux"
+            << "@/mplex"
+            << "@/dvdauthor"
+            << "NTSC" << QString();
         QTest::newRow("empty demuxing value")
             << QByteArray("[software path]\r\ndemuxing=\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n") << ""
-            << "@/mplex" << "@/dvdauthor" << "PAL" << "";
+            << "@/mplex"
+            << "@/dvdauthor"
+            << "PAL"
+            << "";
         QTest::newRow("capitals, blanks, LF")
-            << QByteArray("[SOFTWARE PATH]\nDEMUXING =  @/bbdmux  \n Muxing=@/mplex\nauthoring\t=\t@/dvdauthor\n"
-                          "[Various]\nStandard = secam \n")
-            << "@/bbdmux" << "@/mplex" << "@/dvdauthor" << "secam" << QString();
+            << QByteArray(
+                   "[SOFTWARE PATH]\nDEMUXING =  @/bbdmux  \n Muxing=@/mplex\nauthoring\t=\t@/dvdauthor\n"
+                   "[Various]\nStandard = secam \n")
+            << "@/bbdmux"
+            << "@/mplex"
+            << "@/dvdauthor"
+            << "secam" << QString();
         QTest::newRow("muxer missing")
-            << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/none\r\nauthoring=@/dvdauthor\r\n") << "@/bbdmux"
-            << "@/none" << "@/dvdauthor" << "PAL" << "@/none";
+            << QByteArray(
+                   "[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/none\r\nauthoring=@/dvdauthor\r\n")
+            << "@/bbdmux"
+            << "@/none"
+            << "@/dvdauthor"
+            << "PAL"
+            << "@/none";
         QTest::newRow("a folder is no tool")
             << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/folder\r\n")
-            << "@/bbdmux" << "@/mplex" << "@/folder" << "PAL" << "@/folder";
+            << "@/bbdmux"
+            << "@/mplex"
+            << "@/folder"
+            << "PAL"
+            << "@/folder";
         QTest::newRow("only the first missing one")
-            << QByteArray("[software path]\r\ndemuxing=@/x\r\nmuxing=@/y\r\nauthoring=@/z\r\n") << "@/x" << "@/y"
-            << "@/z" << "PAL" << "@/x";
+            << QByteArray("[software path]\r\ndemuxing=@/x\r\nmuxing=@/y\r\nauthoring=@/z\r\n") << "@/x"
+            << "@/y"
+            << "@/z"
+            << "PAL"
+            << "@/x";
         QTest::newRow("comment and keys before the section")
             << QByteArray("demuxing=@/mplex\r\n[software path]\r\n;demuxing=@/mplex\r\nmuxing=@/mplex\r\n"
                           "authoring=@/dvdauthor\r\n")
-            << here + "bbdmux" << "@/mplex" << "@/dvdauthor" << "PAL" << here + "bbdmux";
+            << here + "bbdmux"
+            << "@/mplex"
+            << "@/dvdauthor"
+            << "PAL" << here + "bbdmux";
     }
     void load()
     {
@@ -182,23 +207,28 @@ private slots:
         QTest::addColumn<QString>("standard");  // typed into the combo box
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("new file") << QByteArray() << "PAL"
-                                  << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
-                                                "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=PAL\r\n\r\n");
+                                  << QByteArray(
+                                         "[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                                         "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=PAL\r\n\r\n");
         QTest::newRow("unknown keys and comments")
-            << QByteArray("; written by hand\r\n[window]\r\nleft=3\r\n\r\n[software path]\r\n; the demuxer\r\n"
-                          "demuxing=/old/bbdmux\r\nextra=1\r\n")
+            << QByteArray(
+                   "; written by hand\r\n[window]\r\nleft=3\r\n\r\n[software path]\r\n; the demuxer\r\n"
+                   "demuxing=/old/bbdmux\r\nextra=1\r\n")
             << "NTSC"
-            << QByteArray("[window]\r\nleft=3\r\n\r\n[software path]\r\ndemuxing=@/bbdmux\r\nextra=1\r\n"
-                          "muxing=@/mplex\r\nauthoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
+            << QByteArray(
+                   "[window]\r\nleft=3\r\n\r\n[software path]\r\ndemuxing=@/bbdmux\r\nextra=1\r\n"
+                   "muxing=@/mplex\r\nauthoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
         QTest::newRow("odd case and spaces")
-            << QByteArray("  [Various]  \r\n  STANDARD  =  NTSC  \r\n[Software Path]\r\nAuthoring = /old \r\n")
+            << QByteArray(
+                   "  [Various]  \r\n  STANDARD  =  NTSC  \r\n[Software Path]\r\nAuthoring = /old \r\n")
             << "pal"
             << QByteArray("[Various]\r\nstandard=pal\r\n\r\n[Software Path]\r\nauthoring=@/dvdauthor\r\n"
                           "demuxing=@/bbdmux\r\nmuxing=@/mplex\r\n\r\n");
-        QTest::newRow("free text standard") << QByteArray() << "SECAM (France)"
-                                            << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
-                                                          "authoring=@/dvdauthor\r\n\r\n[various]\r\n"
-                                                          "standard=SECAM (France)\r\n\r\n");
+        QTest::newRow("free text standard")
+            << QByteArray() << "SECAM (France)"
+            << QByteArray("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                          "authoring=@/dvdauthor\r\n\r\n[various]\r\n"
+                          "standard=SECAM (France)\r\n\r\n");
     }
     void ok()
     {
@@ -335,10 +365,12 @@ private slots:
                  QStringLiteral("bbDMUX.exe file location (it is included inside the bbTool 1.9 package) :"));
         QCOMPARE(dialog.ui->Label4->text() + dialog.ui->Label3->text(),
                  QStringLiteral("mplex.exe file location (it is included inside the DVDStyler package) :"));
-        QCOMPARE(dialog.ui->Label6->text() + dialog.ui->Label5->text(),
-                 QStringLiteral("dvdauthor.exe file location (it is included inside the DVDStyler package) :"));
+        QCOMPARE(
+            dialog.ui->Label6->text() + dialog.ui->Label5->text(),
+            QStringLiteral("dvdauthor.exe file location (it is included inside the DVDStyler package) :"));
         QCOMPARE(dialog.ui->Label7->text(), QStringLiteral("Standard"));
-        QCOMPARE(dialog.ui->Label8->text(), QStringLiteral("(to convert chapters in fps into time if needed)"));
+        QCOMPARE(dialog.ui->Label8->text(),
+                 QStringLiteral("(to convert chapters in fps into time if needed)"));
         QVERIFY(dialog.ui->lst_standard->isEditable());
         QCOMPARE(dialog.ui->lst_standard->count(), 2);
         QCOMPARE(dialog.ui->lst_standard->itemText(0), QStringLiteral("PAL"));
@@ -352,8 +384,9 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.focusWidget(), dialog.ui->btn_ok);
-        const QList<QWidget *> order{dialog.ui->btn_ok,       dialog.ui->btn_cancel, dialog.ui->lst_standard,
-                                     dialog.ui->txt_demuxExe, dialog.ui->txt_muxExe, dialog.ui->txt_authorExe};
+        const QList<QWidget *> order{dialog.ui->btn_ok,       dialog.ui->btn_cancel,
+                                     dialog.ui->lst_standard, dialog.ui->txt_demuxExe,
+                                     dialog.ui->txt_muxExe,   dialog.ui->txt_authorExe};
         QList<QWidget *> chain;
         QWidget *w = dialog.ui->btn_ok;
         for (int guard = 0; guard < 100 && chain.size() < order.size(); ++guard, w = w->nextInFocusChain())
@@ -383,7 +416,8 @@ private slots:
     // The Options entry creates a new dialog, which reads the file again.
     void optionsFromTheMainWindow()
     {
-        WriteSettings(Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n"));
+        WriteSettings(
+            Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n"));
         TForm1 form;
         QVERIFY(boxes.empty());
         QCOMPARE(Str(VideoStandard), QStringLiteral("PAL"));

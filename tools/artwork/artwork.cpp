@@ -5,13 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
-
 #include <jpeglib.h>
+#include <numbers>
 
 namespace {
 
@@ -136,7 +134,8 @@ void sidePicture()
     auto hand = [&](double turns, qreal length, qreal width, QColor color) {
         const double a = turns * 2 * std::numbers::pi;
         p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(c - QPointF(std::sin(a) * 8, -std::cos(a) * 8), c + QPointF(std::sin(a) * length, -std::cos(a) * length));
+        p.drawLine(c - QPointF(std::sin(a) * 8, -std::cos(a) * 8),
+                   c + QPointF(std::sin(a) * length, -std::cos(a) * length));
     };
     hand(10.2 / 12, r * 0.5, 6, QColor(10, 40, 12));
     hand(0.17, r * 0.8, 4, QColor(10, 40, 12));
@@ -261,7 +260,8 @@ void programIcon()
     p.drawPath(spanner);
     p.end();
 
-    savePng(image.convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither | Qt::ThresholdAlphaDither), "Image1.png");
+    savePng(image.convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither | Qt::ThresholdAlphaDither),
+            "Image1.png");
 }
 
 } // namespace
