@@ -44,6 +44,8 @@ TFormOptions::TFormOptions(QWidget *owner) : QDialog(owner), ui(new Ui::TFormOpt
         bold.setBold(true);
         w->setFont(bold);
     }
+    // The standard is free text: typing neither completes it to a list item nor adds one.
+    ui->lst_standard->setCompleter(nullptr);
     JoinLabels(ui->Label1, ui->Label2);
     JoinLabels(ui->Label4, ui->Label3);
     JoinLabels(ui->Label6, ui->Label5);

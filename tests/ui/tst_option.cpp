@@ -287,6 +287,28 @@ private slots:
         QCOMPARE(ReadSettings(), earlier);
     }
 
+    // What the user types stays as typed, neither completed to "PAL" nor added to the list.
+    void typedStandard()
+    {
+        TFormOptions dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.ui->txt_demuxExe->setText(bb);
+        dialog.ui->txt_muxExe->setText(mp);
+        dialog.ui->txt_authorExe->setText(da);
+        QLineEdit *edit = dialog.ui->lst_standard->lineEdit();
+        dialog.ui->lst_standard->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "pal");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(dialog.ui->lst_standard->currentText(), QStringLiteral("pal"));
+        QCOMPARE(dialog.ui->lst_standard->count(), 2);
+        QVERIFY(dialog.isVisible());
+        QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
+        QCOMPARE(Str(VideoStandard), QStringLiteral("pal"));
+        QVERIFY(ReadSettings().contains("\r\nstandard=pal\r\n"));
+    }
+
     void emptyPathOnOk()
     {
         TFormOptions dialog(nullptr);
