@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 namespace Delivery {
 namespace {
@@ -22,10 +23,20 @@ struct Call
 };
 
 // Every call waits here in order; one posted event per call runs the head of the queue, so a
-// call is run once, in order, whether by the event loop or by WaitServicing.
-std::mutex queueMutex;
-std::condition_variable queueChanged;
-std::deque<std::shared_ptr<Call>> queue;
+// call is run once, in order, whether by the event loop or by WaitServicing. Never destroyed:
+// a worker left blocked at program exit may still hand a call over while statics go away.
+struct Queue
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Call>> calls;
+};
+
+Queue &Q()
+{
+    static Queue *queue = new Queue;
+    return *queue;
+}
 
 const QEvent::Type RunEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -33,11 +44,11 @@ void RunHead()
 {
     std::shared_ptr<Call> call;
     {
-        std::lock_guard lock(queueMutex);
-        if (queue.empty())
+        std::lock_guard lock(Q().mutex);
+        if (Q().calls.empty())
             return;
-        call = queue.front();
-        queue.pop_front();
+        call = Q().calls.front();
+        Q().calls.pop_front();
     }
     std::exception_ptr error;
     try {
@@ -46,7 +57,7 @@ void RunHead()
         error = std::current_exception();
     }
     {
-        std::lock_guard lock(queueMutex);
+        std::lock_guard lock(Q().mutex);
         call->error = std::move(error);
         call->done = true;
     }
@@ -91,13 +102,15 @@ void Synchronize(const std::function<void()> &call)
         call();
         return;
     }
+    if (!QCoreApplication::instance())
+        throw std::logic_error("No application object to deliver to");
     auto record = std::make_shared<Call>();
     record->function = call;
     QObject *receiver = MainReceiver();
-    std::unique_lock lock(queueMutex);
-    queue.push_back(record);
+    std::unique_lock lock(Q().mutex);
+    Q().calls.push_back(record);
     QCoreApplication::postEvent(receiver, new QEvent(RunEventType));
-    queueChanged.notify_all();
+    Q().changed.notify_all();
     record->finished.wait(lock, [&] { return record->done; });
     // Taken out under the lock, so the error is released on this thread only.
     const std::exception_ptr error = std::move(record->error);
@@ -108,24 +121,24 @@ void Synchronize(const std::function<void()> &call)
 
 void WaitServicing(const std::function<bool()> &done)
 {
-    std::unique_lock lock(queueMutex);
+    std::unique_lock lock(Q().mutex);
     while (!done()) {
-        if (!queue.empty()) {
+        if (!Q().calls.empty()) {
             lock.unlock();
             RunHead();
             lock.lock();
             continue;
         }
-        queueChanged.wait(lock);
+        Q().changed.wait(lock);
     }
 }
 
 void NotifyWaiters()
 {
     {
-        std::lock_guard lock(queueMutex);
+        std::lock_guard lock(Q().mutex);
     }
-    queueChanged.notify_all();
+    Q().changed.notify_all();
 }
 
 } // namespace Delivery
