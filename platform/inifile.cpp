@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 
 namespace {
 
@@ -25,9 +26,23 @@ std::string Trim(const std::string &s)
     return s.substr(begin, end - begin);
 }
 
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names match whatever their case. Bytes that are not UTF-8 match only themselves (ignoring
+// ASCII case), so two different such names never fall together.
 bool SameText(const std::string &a, const std::string &b)
 {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+    if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                           [](char x, char y) { return AsciiLower(x) == AsciiLower(y); }))
+        return true;
+    const QString qa = QString::fromStdString(a);
+    const QString qb = QString::fromStdString(b);
+    if (qa.toStdString() != a || qb.toStdString() != b)
+        return false;
+    return qa.compare(qb, Qt::CaseInsensitive) == 0;
 }
 
 // Lines end with CR LF, LF or CR.

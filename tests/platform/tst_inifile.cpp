@@ -117,6 +117,9 @@ private slots:
         QTest::newRow("empty lines between") << QByteArray("\r\n[a]\r\n\r\n\r\nx=1\r\n\r\n") << "a"
                                              << "x"
                                              << "1";
+        QTest::newRow("non-ASCII name in other case")
+            << QByteArray("[\xc3\x89t\xc3\xa9]\r\nx=1\r\n") << QString::fromUtf8("\xc3\xa9T\xc3\x89") << "x"
+            << "1";
         QTest::newRow("UTF-8 value") << QByteArray("[a]\r\nx=/home/j\xc3\xa9r\xc3\xb4me/bbdmux\r\n") << "a"
                                      << "x" << QString::fromUtf8("/home/j\xc3\xa9r\xc3\xb4me/bbdmux");
     }
@@ -133,6 +136,18 @@ private slots:
         QCOMPARE(
             QString::fromStdString(ini.ReadString(section.toStdString(), key.toStdString(), "<default>")),
             expected);
+    }
+
+    // Names that are not UTF-8 match only themselves, not every other such name.
+    void namesThatAreNotUtf8()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("q.ini");
+        WriteAll(path, "[\xff]\r\nx=1\r\n[\xfe]\r\nx=2\r\n");
+        const TMemIniFile ini(path.toStdString());
+        QCOMPARE(ini.ReadString("\xfe", "x", "d"), std::string("2"));
+        QCOMPARE(ini.ReadString("\xff", "x", "d"), std::string("1"));
+        QCOMPARE(ini.ReadString("\xfd", "x", "d"), std::string("d"));
     }
 
     void missingFileStartsEmpty()
