@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -27,89 +26,36 @@ namespace {
 
 constexpr int kWait = 60000;
 
-const QByteArray kStamp = "\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)?";
-
-// Expected log lines, each a regular expression matched against the whole line.
-struct Lines
-{
-    QStringList patterns;
-
-    Lines &exact(const std::string &line)
-    {
-        patterns << QRegularExpression::escape(QString::fromStdString(line));
-        return *this;
-    }
-    // The lines of a text that holds CR LF breaks.
-    Lines &text(const std::string &text)
-    {
-        for (const QString &line : QString::fromStdString(text).split(QStringLiteral("\r\n")))
-            patterns << QRegularExpression::escape(line);
-        return *this;
-    }
-    Lines &banner(int index)
-    {
-        return exact("").exact("").exact("").exact(std::string(90, '_'))
-            .exact("    " + Msg(msg_newTaskStarted) + std::to_string(index)).exact("");
-    }
-    Lines &stepStart(MsgId step, const std::string &command)
-    {
-        patterns << QStringLiteral("    ") + QString::fromLatin1(kStamp) + QStringLiteral(" : ") +
-                        QRegularExpression::escape(QString::fromStdString(Msg(step)));
-        return exact("    " + command);
-    }
-    Lines &stepEnd(const std::string &message)
-    {
-        patterns << QRegularExpression::escape(QString::fromStdString("    " + message + Msg(msg_after))) +
-                        QStringLiteral("\\d+s ");
-        return exact("    " + std::string(22, '_'));
-    }
-    Lines &error(const std::string &message)
-    {
-        text("ERROR !!!! ==>>> " + message);
-        for (int i = 0; i < 6; ++i)
-            exact("");
-        return *this;
-    }
-    Lines &abort() { return exact(Msg(msg_abortedByUser)).exact(""); }
-    Lines &end() { return exact(std::string(66, '_')).exact(Msg(msg_allTasksFinished)).exact(""); }
-};
-
-// Compares the log with the expected lines and names the first line that differs.
-void compareLog(const Lines &expected)
-{
-    QVERIFY2(logUsesCrLf(), "a line break of the log is not CR LF");
-    const QList<QByteArray> lines = logLines();
-    for (int i = 0; i < std::min<int>(lines.size(), expected.patterns.size()); ++i) {
-        const QRegularExpression re(QStringLiteral("\\A(?:") + expected.patterns[i] + QStringLiteral(")\\z"));
-        const QString line = QString::fromUtf8(lines[i]);
-        QVERIFY2(re.match(line).hasMatch(), qPrintable(QStringLiteral("line %1: \"%2\" does not match \"%3\"")
-                                                           .arg(i + 1).arg(line, expected.patterns[i])));
-    }
-    QCOMPARE(lines.size(), expected.patterns.size());
-}
-
-std::string quoted(const QString &path)
-{
-    return "\"" + path.toStdString() + "\"";
-}
-
-// Keeps the calling thread, and the threads it starts, on the CPU it runs on.
-class PinnedToOneCpu
+// While it lives, the calling thread runs first-in-first-out on the CPU it is on, and so do the
+// threads it starts: a thread it starts cannot run before it blocks or the guard ends. Needs the
+// right to real-time scheduling (root, as in CI).
+class RunsFirstOnThisCpu
 {
 public:
-    PinnedToOneCpu()
+    RunsFirstOnThisCpu()
     {
-        CPU_ZERO(&saved);
-        sched_getaffinity(0, sizeof saved, &saved);
+        CPU_ZERO(&savedCpus);
+        sched_getaffinity(0, sizeof savedCpus, &savedCpus);
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(sched_getcpu(), &one);
         sched_setaffinity(0, sizeof one, &one);
+        savedPolicy = sched_getscheduler(0);
+        sched_getparam(0, &savedParam);
+        const sched_param fifo{1};
+        active = sched_setscheduler(0, SCHED_FIFO, &fifo) == 0;
     }
-    ~PinnedToOneCpu() { sched_setaffinity(0, sizeof saved, &saved); }
+    ~RunsFirstOnThisCpu()
+    {
+        sched_setscheduler(0, savedPolicy, &savedParam);
+        sched_setaffinity(0, sizeof savedCpus, &savedCpus);
+    }
+    bool active = false;
 
 private:
-    cpu_set_t saved;
+    cpu_set_t savedCpus;
+    int savedPolicy;
+    sched_param savedParam;
 };
 
 } // namespace
@@ -150,13 +96,13 @@ private:
     std::string tool() const { return QUILLFEN_FAKETOOL; }
     std::string audioCommand(const Ttask &t) const
     {
-        return quoted(QString::fromStdString(tool())) + " " + quoted(QString::fromStdString(t.SourceVobPath)) + " 0xbd " +
-               quoted(QString::fromStdString(t.AudioStreamPath)) + " 0x80";
+        return inQuotes(QString::fromStdString(tool())) + " " + inQuotes(QString::fromStdString(t.SourceVobPath)) + " 0xbd " +
+               inQuotes(QString::fromStdString(t.AudioStreamPath)) + " 0x80";
     }
     std::string videoCommand(const Ttask &t) const
     {
-        return quoted(QString::fromStdString(tool())) + " " + quoted(QString::fromStdString(t.SourceVobPath)) + " 0xe0 " +
-               quoted(QString::fromStdString(t.VideoStreamPath));
+        return inQuotes(QString::fromStdString(tool())) + " " + inQuotes(QString::fromStdString(t.SourceVobPath)) + " 0xe0 " +
+               inQuotes(QString::fromStdString(t.VideoStreamPath));
     }
     QPushButton *start() const { return button(*form, "btn_startTasks"); }
     QPushButton *abortButton() const { return button(*form, "btn_AbortTasks"); }
@@ -322,16 +268,16 @@ void TestRun::runsWithErrors()
     } else {
         const std::string missingTool = path(QStringLiteral("no-such-tool")).toStdString();
         DemuxExePath = missingTool;
-        const std::string command = quoted(QString::fromStdString(missingTool)) + " " +
-                                    quoted(QString::fromStdString(task.SourceVobPath)) + " 0xbd " +
-                                    quoted(QString::fromStdString(task.AudioStreamPath)) + " 0x80";
+        const std::string command = inQuotes(QString::fromStdString(missingTool)) + " " +
+                                    inQuotes(QString::fromStdString(task.SourceVobPath)) + " 0xbd " +
+                                    inQuotes(QString::fromStdString(task.AudioStreamPath)) + " 0x80";
         expected.stepStart(msg_audioDemux, command)
             .error(command + Msg(msg_commandAborted))
             .stepEnd(Msg(msg_done));
         // The second task starts from the same settings, so it fails the same way.
-        const std::string second_command = quoted(QString::fromStdString(missingTool)) + " " +
-                                           quoted(QString::fromStdString(second.SourceVobPath)) + " 0xbd " +
-                                           quoted(QString::fromStdString(second.AudioStreamPath)) + " 0x80";
+        const std::string second_command = inQuotes(QString::fromStdString(missingTool)) + " " +
+                                           inQuotes(QString::fromStdString(second.SourceVobPath)) + " 0xbd " +
+                                           inQuotes(QString::fromStdString(second.AudioStreamPath)) + " 0x80";
         expected.banner(1)
             .stepStart(msg_audioDemux, second_command)
             .error(second_command + Msg(msg_commandAborted))
@@ -477,10 +423,12 @@ void TestRun::abortBeforeTheWorkerBegan()
     addToList(demuxTask(QStringLiteral("b")));
     SetItemPicture(1, TForm1::ImageDone);
     {
-        // The worker's thread shares this CPU, so it cannot begin before the press below.
-        PinnedToOneCpu pinned;
-        QTest::mouseClick(start(), Qt::LeftButton);
-        QTest::mouseClick(abortButton(), Qt::LeftButton);
+        // The worker's thread cannot begin before the abort below.
+        RunsFirstOnThisCpu first;
+        if (!first.active)
+            QSKIP("real-time scheduling is not permitted here");
+        form->btn_startTasksClick();
+        form->btn_AbortTasksClick();
     }
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
     compareLog(Lines().abort().end());

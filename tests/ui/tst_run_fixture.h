@@ -8,10 +8,13 @@
 #include "platform/paths.h"
 #include "ui/LogFormUnit.h"
 #include "ui/main.h"
+#include "engine/language.h"
 
 #include <QFile>
 #include <QList>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
 
 #include <string>
@@ -112,6 +115,78 @@ inline QList<TLogForm *> visibleViewers(TForm1 &form)
         if (viewer->isVisible())
             shown.append(viewer);
     return shown;
+}
+
+// The step-start stamp for the formats the run tests set (dd/MM/yyyy, HH:mm:ss).
+inline const QByteArray kStamp = "\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)?";
+
+// Expected log lines, each a regular expression matched against the whole line.
+struct Lines
+{
+    QStringList patterns;
+
+    Lines &exact(const std::string &line)
+    {
+        patterns << QRegularExpression::escape(QString::fromStdString(line));
+        return *this;
+    }
+    // The lines of a text that holds CR LF breaks.
+    Lines &text(const std::string &text)
+    {
+        for (const QString &line : QString::fromStdString(text).split(QStringLiteral("\r\n")))
+            patterns << QRegularExpression::escape(line);
+        return *this;
+    }
+    Lines &banner(int index)
+    {
+        return exact("").exact("").exact("").exact(std::string(90, '_'))
+            .exact("    " + Msg(msg_newTaskStarted) + std::to_string(index)).exact("");
+    }
+    Lines &stepStart(MsgId step, const std::string &command)
+    {
+        patterns << QStringLiteral("    ") + QString::fromLatin1(kStamp) + QStringLiteral(" : ") +
+                        QRegularExpression::escape(QString::fromStdString(Msg(step)));
+        return exact("    " + command);
+    }
+    Lines &stepEnd(const std::string &message)
+    {
+        patterns << QRegularExpression::escape(QString::fromStdString("    " + message + Msg(msg_after))) +
+                        QStringLiteral("\\d+s ");
+        return exact("    " + std::string(22, '_'));
+    }
+    Lines &error(const std::string &message)
+    {
+        text("ERROR !!!! ==>>> " + message);
+        for (int i = 0; i < 6; ++i)
+            exact("");
+        return *this;
+    }
+    Lines &abort() { return exact(Msg(msg_abortedByUser)).exact(""); }
+    Lines &end() { return exact(std::string(66, '_')).exact(Msg(msg_allTasksFinished)).exact(""); }
+};
+
+// Compares the log with the expected lines and names the first line that differs.
+inline void compareLog(const Lines &expected)
+{
+    QVERIFY2(logUsesCrLf(), "a line break of the log is not CR LF");
+    const QList<QByteArray> lines = logLines();
+    for (int i = 0; i < std::min<int>(lines.size(), expected.patterns.size()); ++i) {
+        const QRegularExpression re(QStringLiteral("\\A(?:") + expected.patterns[i] + QStringLiteral(")\\z"));
+        const QString line = QString::fromUtf8(lines[i]);
+        QVERIFY2(re.match(line).hasMatch(), qPrintable(QStringLiteral("line %1: \"%2\" does not match \"%3\"")
+                                                           .arg(i + 1).arg(line, expected.patterns[i])));
+    }
+    QCOMPARE(lines.size(), expected.patterns.size());
+}
+
+inline std::string inQuotes(const std::string &value)
+{
+    return "\"" + value + "\"";
+}
+
+inline std::string inQuotes(const QString &value)
+{
+    return inQuotes(value.toStdString());
 }
 
 } // namespace RunFixture
