@@ -9,6 +9,30 @@ TFormatSettings &FormatSettings()
     return settings;
 }
 
+namespace {
+
+// Qt's long time formats carry the time zone ("HH:mm:ss t"); the user's long time format, as
+// the program writes times, has none. Drops every zone field outside quotes with the blanks
+// before it.
+QString withoutTimeZone(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('t')) {
+            while (!out.isEmpty() && out.back().isSpace())
+                out.chop(1);
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
+} // namespace
+
 void LoadFormatSettingsFromSystem()
 {
     const QLocale locale = QLocale::system();
@@ -18,7 +42,7 @@ void LoadFormatSettingsFromSystem()
     fs.TimeAMString = locale.amText().toStdString();
     fs.TimePMString = locale.pmText().toStdString();
     fs.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat).toStdString();
-    fs.LongTimeFormat = locale.timeFormat(QLocale::LongFormat).toStdString();
+    fs.LongTimeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat)).toStdString();
     // The time separator is the first character of the long time format that is not a
     // field letter or a blank.
     const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <cerrno>
 #include <system_error>
@@ -42,6 +43,7 @@ private slots:
 
     void dateTimeStamp_data();
     void dateTimeStamp();
+    void stampWithTheSystemFormatsHasNoTimeZone();
     void elapsedWholeSeconds_data();
     void elapsedWholeSeconds();
     void toDays();
@@ -83,6 +85,18 @@ void TestRunLog::dateTimeStamp()
     FormatSettings().ShortDateFormat = dateFormat.toStdString();
     FormatSettings().LongTimeFormat = timeFormat.toStdString();
     QCOMPARE(QString::fromStdString(RunLog::DateTimeStamp(moment)), stamp);
+}
+
+void TestRunLog::stampWithTheSystemFormatsHasNoTimeZone()
+{
+    const TFormatSettings saved = FormatSettings();
+    LoadFormatSettingsFromSystem();
+    const QDateTime moment(QDate(2026, 3, 7), QTime(20, 51, 7), QTimeZone::utc());
+    const QString stamp = QString::fromStdString(RunLog::DateTimeStamp(moment));
+    FormatSettings() = saved;
+    QVERIFY2(!stamp.contains(QStringLiteral("UTC")) && !stamp.contains(QStringLiteral("GMT")), qPrintable(stamp));
+    QVERIFY2(stamp.contains(QStringLiteral("51")) && stamp.contains(QStringLiteral("07")), qPrintable(stamp));
+    QVERIFY2(!stamp.endsWith(QLatin1Char(' ')), qPrintable(stamp));
 }
 
 void TestRunLog::elapsedWholeSeconds_data()
