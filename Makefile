@@ -39,3 +39,9 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# make demo  - writes a sample stream and a project file naming it into $(BUILD)/demo, then
+#              starts Quillfen (see README.md)
+.PHONY: demo
+demo: build
+	tools/demo/make_demo.sh $(BUILD)
