@@ -4,6 +4,7 @@
 #include "support/core/workerrun.h"
 
 #include <QtTest>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -331,6 +332,8 @@ private slots:
             qunsetenv("VIDEO_FORMAT");
         else
             qputenv("VIDEO_FORMAT", inherited.toUtf8());
+        errno = 0;
+        const int mainNiceness = getpriority(PRIO_PROCESS, 0);
         WorkerRun run(QUILLFEN_FAKETOOL);
         VideoStandard = standard.toStdString();
         Ttask *t = run.AddTask("a", 1000);
@@ -343,7 +346,8 @@ private slots:
             QCOMPARE(QString::fromStdString(s.videoFormat), expected);
             QCOMPARE(s.session, std::string("own"));
             QCOMPARE(s.stdinKind, std::string("null"));
-            QCOMPARE(s.niceness, 0);
+            // The main thread's priority, not the worker's.
+            QCOMPARE(s.niceness, mainNiceness);
         }
     }
 
