@@ -225,12 +225,21 @@ void TFormTaskManager::showEvent(QShowEvent *event)
 
 void TFormTaskManager::keyPressEvent(QKeyEvent *event)
 {
-    // No cancel button: Esc closes nothing.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // No default or cancel button: Esc closes nothing, and Enter presses only the button that
+    // has the focus (the buttons are no auto-defaults, which would stay default after it left).
+    switch (event->key()) {
+    case Qt::Key_Escape:
         event->accept();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
 
 void TFormTaskManager::resizeEvent(QResizeEvent *event)

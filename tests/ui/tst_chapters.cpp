@@ -193,6 +193,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile(dir.filePath("missing.txt").toStdString()));
         QVERIFY(QDir(dir.path()).mkdir("folder.txt"));
         QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile(dir.filePath("folder.txt").toStdString()));
+        // Opens, but reading it fails.
+        if (QFile::exists("/proc/self/mem"))
+            QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile("/proc/self/mem"));
     }
 };
 

@@ -18,8 +18,11 @@ ModalRecord recordOf(QWidget *w)
     ModalRecord r;
     r.className = QString::fromLatin1(w->metaObject()->className());
     r.title = w->windowTitle();
-    if (auto *box = qobject_cast<QMessageBox *>(w))
+    if (auto *box = qobject_cast<QMessageBox *>(w)) {
         r.text = box->text();
+        r.icon = box->icon();
+        r.buttons = box->standardButtons();
+    }
     r.widget = w;
     return r;
 }

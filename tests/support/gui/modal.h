@@ -49,6 +49,8 @@ struct ModalRecord
     QString className; // the window's class, e.g. "QFileDialog", "TFormTaskManager"
     QString title;     // window title
     QString text;      // a message box's text; empty for other windows
+    QMessageBox::Icon icon = QMessageBox::NoIcon;       // a message box's icon
+    QMessageBox::StandardButtons buttons;               // a message box's buttons
     QPointer<QWidget> widget;
 };
 
