@@ -45,7 +45,7 @@ std::string SizeMismatchFigures(double actualKB, double expectedKB, double toler
            FormatFloat("##.## \"%\"", tolerance) + ") )";
 }
 
-TprocessThread::TprocessThread(bool CreateSuspended, TAllTask *tasks) : TThread(true), Tasks(tasks)
+TprocessThread::TprocessThread(bool CreateSuspended, TAllTask *tasks) : Tasks(tasks)
 {
     SetPriority(tpLowest);
     if (!CreateSuspended)

@@ -17,7 +17,7 @@ int32_t ProgressPercent(double sizeKB, double expectedKB)
 }
 
 TprogressThread::TprogressThread(const std::string &watchPath, double expectedSizeKB, bool watchIsFolder)
-    : TThread(true), WatchPath(watchPath), ExpectedSizeKB(expectedSizeKB), WatchIsFolder(watchIsFolder)
+    : WatchPath(watchPath), ExpectedSizeKB(expectedSizeKB), WatchIsFolder(watchIsFolder)
 {
     SetPriority(tpLower);
 }

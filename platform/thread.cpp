@@ -3,12 +3,7 @@
 #include "platform/delivery.h"
 #include "platform/priority_linux.h"
 
-TThread::TThread(bool CreateSuspended)
-{
-    // A derived class is not complete yet, so a thread asked to run at once is started by
-    // the most derived constructor (see TprocessThread); here it only waits.
-    (void)CreateSuspended;
-}
+TThread::TThread() = default;
 
 TThread::~TThread()
 {

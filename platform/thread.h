@@ -28,11 +28,14 @@ using TNotifyEvent = std::function<void(TObject *Sender)>;
 // Destroying a started thread sets its terminate flag and waits for its end (on the main
 // thread while servicing the delivery, so a body blocked in Synchronize can finish). Do not
 // destroy a thread whose body may stay blocked for long (a worker waiting for a tool) unless
-// waiting is wanted; at program exit leave such a thread alone.
+// waiting is wanted; at program exit leave such a thread alone. A derived class whose body uses
+// its own fields calls Terminate() and WaitFor() in its own destructor, before they go.
 class TThread : public TObject
 {
 public:
-    explicit TThread(bool CreateSuspended = true);
+    // Made waiting: a class that wants its thread to run at once starts it at the end of its
+    // own constructor, once the object is complete.
+    TThread();
     ~TThread() override;
     TThread(const TThread &) = delete;
     TThread &operator=(const TThread &) = delete;
