@@ -1,7 +1,6 @@
 #include "engine/task.h"
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
-#include "platform/paths.h"
 #include "support/gui/modal.h"
 #include "ui/main.h"
 #include "ui/projectFile.h"
@@ -29,11 +28,6 @@ std::vector<std::string> shownErrors;
 void recordError(const std::exception &error)
 {
     shownErrors.emplace_back(error.what());
-}
-
-QString settingsPath()
-{
-    return QString::fromStdString(Paths::ChangeFileExt(Paths::ProgramPath(), ".ini"));
 }
 
 Ttask *makeTask(const std::string &tag, bool demux, bool remux, bool author)
@@ -137,7 +131,6 @@ private slots:
             return MessageBox::Result::Ok;
         });
     }
-    void cleanupTestCase() { QFile::remove(settingsPath()); }
     void init()
     {
         shownErrors.clear();
