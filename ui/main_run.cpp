@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -133,10 +134,17 @@ void TForm1::ProcessStepStart(TprocessThread *, const std::string &Msg, int)
         RetiredThreads.push_back(ProgressThread);
     ProgressThread = new TprogressThread(ProcessThread->WatchPath, ProcessThread->ExpectedSizeKB,
                                          ProcessThread->WatchIsFolder);
-    ProgressThread->OnProgress = [this](TObject *sender, int percent) {
-        ProgressChange(static_cast<TprogressThread *>(sender), percent);
+    // A thread told to stop delivers its end (and perhaps a last measure) a moment later, possibly
+    // after the window has gone; those calls must not reach it then.
+    const QPointer<TForm1> window(this);
+    ProgressThread->OnProgress = [window](TObject *sender, int percent) {
+        if (window)
+            window->ProgressChange(static_cast<TprogressThread *>(sender), percent);
     };
-    ProgressThread->OnTerminate = [this](TObject *sender) { ProgressTerminate(static_cast<TThread *>(sender)); };
+    ProgressThread->OnTerminate = [window](TObject *sender) {
+        if (window)
+            window->ProgressTerminate(static_cast<TThread *>(sender));
+    };
     ProgressThread->Start();
 }
 
