@@ -305,7 +305,11 @@ void TestAbout::nameOfTheProgramFile()
     QFETCH(QString, programName);
     QFETCH(bool, withLicence);
     QFETCH(QString, shown);
-    const QString program = dir->filePath(programName);
+    // Beside this program rather than in the temporary folder, which may forbid running programs.
+    QTemporaryDir programDir(QCoreApplication::applicationDirPath() + QStringLiteral("/about-XXXXXX"));
+    QVERIFY(programDir.isValid());
+    const QString program = programDir.filePath(programName);
+    licence = programDir.filePath(QStringLiteral("gpl.txt"));
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     if (withLicence)
@@ -316,7 +320,7 @@ void TestAbout::nameOfTheProgramFile()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUILLFEN_ABOUT_PROBE"), QStringLiteral("1"));
     probe.setProcessEnvironment(env);
-    probe.setWorkingDirectory(dir->path());
+    probe.setWorkingDirectory(programDir.path());
     probe.setStandardInputFile(QProcess::nullDevice());
     probe.start(program, {});
     QVERIFY2(probe.waitForFinished(120000), qPrintable(probe.errorString()));
