@@ -435,6 +435,22 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // Options with a settings file that cannot be read: the platform's error is the only effect.
+    void optionsWithUnreadableFile()
+    {
+        WriteSettings(
+            Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n"));
+        TForm1 form;
+        QVERIFY(QFile::remove(SettingsPath()));
+        QVERIFY(QDir().mkdir(SettingsPath()));
+        ModalDriver modal;
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, form.ShowOptions());
+        QVERIFY(modal.unexpected().isEmpty());
+        QVERIFY(form.findChildren<TFormOptions *>().isEmpty());
+        QCOMPARE(Str(DemuxExePath), bb);
+        QVERIFY(boxes.empty());
+    }
+
     // The Options entry creates a new dialog, which reads the file again.
     void optionsFromTheMainWindow()
     {
