@@ -5,6 +5,8 @@
 #include "ui_BrowseDialog.h"
 #include "ui_taskDialog.h"
 
+#include <QFileSystemModel>
+
 #include <memory>
 
 using namespace TaskFixture;
@@ -89,6 +91,32 @@ private slots:
         QCOMPARE(seen.defaultSuffix, QStringLiteral("VOB"));
         QVERIFY(!seen.save);
         QVERIFY(seen.existingFile);
+    }
+
+    // The filters are kept as they are written; like the platform's own chooser, the list
+    // matches them without regard to letter case, so a.vob shows under "*.VOB".
+    void filterIgnoresLetterCase()
+    {
+        makeFile(dir(), "f/a.vob");
+        makeFile(dir(), "f/b.VOB");
+        makeFile(dir(), "f/c.txt");
+        QStringList listed;
+        modal->expect<QFileDialog>([&](QFileDialog *d) {
+            d->setDirectory(dir().filePath("f"));
+            auto *model = d->findChild<QFileSystemModel *>();
+            const QModelIndex folder = model ? model->index(dir().filePath("f")) : QModelIndex();
+            if (model)
+                QTest::qWaitFor([&] { return model->rowCount(folder) >= 2; }, 30000);
+            for (int i = 0; model && i < model->rowCount(folder); ++i) {
+                const QModelIndex item = model->index(i, 0, folder);
+                if (item.flags() & Qt::ItemIsEnabled)
+                    listed << item.data().toString();
+            }
+            listed.sort();
+            d->reject();
+        });
+        editor->ui->btn_BrowseForOriginalVOB->click();
+        QCOMPARE(listed, (QStringList{"a.vob", "b.VOB"}));
     }
 
     // Any other file is taken as an elementary video stream: the task starts at Remux.
