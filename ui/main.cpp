@@ -79,6 +79,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
 
 TForm1::~TForm1()
 {
+    ReleaseThreads();
     HideRowTip();
     delete rowTip;
     delete Tasks;

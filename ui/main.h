@@ -141,4 +141,7 @@ private:
     // They are released once they have ended, never waited for.
     std::vector<TThread *> RetiredThreads;
     void ReleaseFinishedThreads();
+    // For the destructor: releases every thread once no run is going on; during a run nothing
+    // is touched, since the worker may stay blocked on a tool for long.
+    void ReleaseThreads();
 };

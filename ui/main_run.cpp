@@ -213,3 +213,23 @@ void TForm1::ReleaseFinishedThreads()
         return true;
     });
 }
+
+void TForm1::ReleaseThreads()
+{
+    if (TasksRunning)
+        return;
+    // The worker has delivered its end; every progress thread has been told to stop and ends
+    // after at most one measure. Their last calls are serviced while waiting.
+    if (ProgressThread)
+        RetiredThreads.push_back(ProgressThread);
+    if (ProcessThread)
+        RetiredThreads.push_back(ProcessThread);
+    ProgressThread = nullptr;
+    ProcessThread = nullptr;
+    for (TThread *thread : RetiredThreads) {
+        thread->Terminate();
+        thread->WaitFor();
+        delete thread;
+    }
+    RetiredThreads.clear();
+}
