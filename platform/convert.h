@@ -12,8 +12,7 @@
 // separator and fraction (a lone separator reads as 0), an optional exponent (E or e, an
 // optional sign, digits), optional blanks, nothing else. No thousands separators. A value
 // beyond the range of a double is no number.
-bool TryStrToFloat(const std::string &text, double &value,
-                   const TFormatSettings &formats = FormatSettings());
+bool TryStrToFloat(const std::string &text, double &value, const TFormatSettings &formats = FormatSettings());
 double StrToFloat(const std::string &text, const TFormatSettings &formats = FormatSettings());
 
 // A time of day as a fraction of a day: an optional half-day marker (the user's morning or
@@ -22,6 +21,5 @@ double StrToFloat(const std::string &text, const TFormatSettings &formats = Form
 // read as a whole number), and a half-day marker after when none came before. Blanks may
 // stand before every part and at the end. Hours 0-23 (1-12 with a marker), minutes and
 // seconds 0-59, milliseconds 0-999.
-bool TryStrToTime(const std::string &text, double &time,
-                  const TFormatSettings &formats = FormatSettings());
+bool TryStrToTime(const std::string &text, double &time, const TFormatSettings &formats = FormatSettings());
 double StrToTime(const std::string &text, const TFormatSettings &formats = FormatSettings());

@@ -47,7 +47,8 @@ TBrowseDialogWindow::~TBrowseDialogWindow()
     delete ui;
 }
 
-QTreeWidgetItem *TBrowseDialogWindow::addFolder(QTreeWidgetItem *parent, const QString &path, const QString &name)
+QTreeWidgetItem *TBrowseDialogWindow::addFolder(QTreeWidgetItem *parent, const QString &path,
+                                                const QString &name)
 {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->tree_folders);
     item->setText(0, name);
@@ -62,8 +63,8 @@ void TBrowseDialogWindow::populate(QTreeWidgetItem *item)
         return;
     item->setData(0, PopulatedRole, true);
     const QString path = item->data(0, PathRole).toString();
-    const QStringList names =
-        QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
+                                                   QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QString &name : names)
         addFolder(item, childPath(path, name), name);
     if (names.isEmpty())
@@ -75,7 +76,8 @@ bool TBrowseDialogWindow::SelectFolder(const QString &path)
     const QFileInfo info(path);
     if (!info.isDir())
         return false;
-    const QStringList parts = QDir::cleanPath(info.absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts =
+        QDir::cleanPath(info.absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QTreeWidgetItem *item = ui->tree_folders->topLevelItem(0);
     for (const QString &part : parts) {
         populate(item);
@@ -112,7 +114,9 @@ void TBrowseDialogWindow::showEvent(QShowEvent *event)
     });
 }
 
-TBrowseDialog::TBrowseDialog(QObject *owner) : QObject(owner) {}
+TBrowseDialog::TBrowseDialog(QObject *owner) : QObject(owner)
+{
+}
 
 bool TBrowseDialog::Execute()
 {

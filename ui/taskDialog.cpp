@@ -1,7 +1,5 @@
 #include "ui/taskDialog.h"
 
-#include "ui_taskDialog.h"
-
 #include "engine/language.h"
 #include "engine/settings.h"
 #include "engine/task.h"
@@ -14,6 +12,7 @@
 #include "ui/BrowseDialog.h"
 #include "ui/chapters.h"
 #include "ui/derivedPaths.h"
+#include "ui_taskDialog.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -108,8 +107,7 @@ void TFileChooser::accept()
     QFileDialog::accept();
 }
 
-template <class F>
-void TFormTaskManager::guarded(F handler)
+template <class F> void TFormTaskManager::guarded(F handler)
 {
     try {
         handler();
@@ -135,7 +133,8 @@ TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
     workspace.setColor(QPalette::Window, palette().color(QPalette::Dark));
     setPalette(workspace);
     setAutoFillBackground(true);
-    for (QFrame *panel : {ui->Panel_source, ui->Panel_streams, ui->Panel_remuxed, ui->Panel_folder, ui->Panel_chapter}) {
+    for (QFrame *panel :
+         {ui->Panel_source, ui->Panel_streams, ui->Panel_remuxed, ui->Panel_folder, ui->Panel_chapter}) {
         QPalette face = panel->palette();
         face.setColor(QPalette::Window, palette().color(QPalette::Button));
         panel->setPalette(face);
@@ -165,26 +164,34 @@ TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
     };
     for (QWidget *panel : {ui->Panel_source, ui->Panel_streams, ui->Panel_remuxed, ui->Panel_folder})
         anchor(panel, false, true, false);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui->txt_origVOBfilePath, ui->txt_m2vFilePath, ui->txt_ac3FilePath, ui->txt_VOBFilePath, ui->txt_DVDfolderPath})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->txt_origVOBfilePath, ui->txt_m2vFilePath, ui->txt_ac3FilePath,
+                                          ui->txt_VOBFilePath, ui->txt_DVDfolderPath})
         anchor(w, false, true, false);
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui->chb_deleteOrigVob, ui->chb_deleteStreams, ui->chb_deleteVob, ui->btn_BrowseForOriginalVOB,
-             ui->btn_BrowseForVideoStream, ui->btn_BrowseForAudioStream, ui->btn_BrowseForVob, ui->btn_BrowseForDVD,
-             ui->Panel_chapter, ui->ImChapterArrow})
+             ui->btn_BrowseForVideoStream, ui->btn_BrowseForAudioStream, ui->btn_BrowseForVob,
+             ui->btn_BrowseForDVD, ui->Panel_chapter, ui->ImChapterArrow})
         anchor(w, true, false, false);
     anchor(ui->btnCancel, false, false, true);
     anchor(ui->btnOK, false, false, true);
 
     // Every change of a tick runs its handler, whether the user or the program made it.
-    connect(ui->chb_Demux, &QCheckBox::toggled, this, [this] { guarded([this] { disableUselessControls(); }); });
-    connect(ui->chb_remux, &QCheckBox::toggled, this, [this] { guarded([this] { disableUselessControls(); }); });
-    connect(ui->chb_author, &QCheckBox::toggled, this, [this] { guarded([this] { disableUselessControls(); }); });
-    connect(ui->chb_deleteOrigVob, &QCheckBox::toggled, this, [this] { guarded([this] { chb_deleteOrigVobClick(); }); });
-    connect(ui->chb_deleteStreams, &QCheckBox::toggled, this, [this] { guarded([this] { chb_deleteStreamsClick(); }); });
-    connect(ui->chb_deleteVob, &QCheckBox::toggled, this, [this] { guarded([this] { chb_deleteVobClick(); }); });
+    connect(ui->chb_Demux, &QCheckBox::toggled, this,
+            [this] { guarded([this] { disableUselessControls(); }); });
+    connect(ui->chb_remux, &QCheckBox::toggled, this,
+            [this] { guarded([this] { disableUselessControls(); }); });
+    connect(ui->chb_author, &QCheckBox::toggled, this,
+            [this] { guarded([this] { disableUselessControls(); }); });
+    connect(ui->chb_deleteOrigVob, &QCheckBox::toggled, this,
+            [this] { guarded([this] { chb_deleteOrigVobClick(); }); });
+    connect(ui->chb_deleteStreams, &QCheckBox::toggled, this,
+            [this] { guarded([this] { chb_deleteStreamsClick(); }); });
+    connect(ui->chb_deleteVob, &QCheckBox::toggled, this,
+            [this] { guarded([this] { chb_deleteVobClick(); }); });
     auto onClick = [this](QPushButton *button, void (TFormTaskManager::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     onClick(ui->btn_ImportChapter, &TFormTaskManager::btn_ImportChapterClick);
     onClick(ui->btnOK, &TFormTaskManager::btnOKClick);
@@ -306,7 +313,8 @@ void TFormTaskManager::chb_deleteVobClick()
 
 std::string TFormTaskManager::GetChapters() const
 {
-    return Chapters::FromLines(Chapters::SplitLines(ui->edt_chapterList->toPlainText().toStdString()), VideoStandard);
+    return Chapters::FromLines(Chapters::SplitLines(ui->edt_chapterList->toPlainText().toStdString()),
+                               VideoStandard);
 }
 
 void TFormTaskManager::setChapterBox(const std::string &text)
@@ -353,9 +361,8 @@ void TFormTaskManager::btnOKClick()
     const std::string remuxed = textOf(ui->txt_VOBFilePath);
     const std::string dvdFolder = textOf(ui->txt_DVDfolderPath);
 
-    if (source == remuxed &&
-        MessageBox::Show(Msg(msg_sameNameWarning), MessageBox::Icon::Warning, MessageBox::Buttons::AbortIgnore) ==
-            MessageBox::Result::Abort)
+    if (source == remuxed && MessageBox::Show(Msg(msg_sameNameWarning), MessageBox::Icon::Warning,
+                                              MessageBox::Buttons::AbortIgnore) == MessageBox::Result::Abort)
         return;
 
     auto missing = [](const std::string &path) {
@@ -422,7 +429,8 @@ void TFormTaskManager::btn_BrowseForOriginalVOBClick()
 
 void TFormTaskManager::BrowseForSource()
 {
-    prepare(OpenDialog1, ui->txt_origVOBfilePath, QString(), QStringLiteral("VOB"), sourceFilter, msg_openVideoSource);
+    prepare(OpenDialog1, ui->txt_origVOBfilePath, QString(), QStringLiteral("VOB"), sourceFilter,
+            msg_openVideoSource);
     if (!OpenDialog1->Execute())
         return;
     const std::string picked = OpenDialog1->FileName.toStdString();
@@ -468,8 +476,8 @@ void TFormTaskManager::btn_BrowseForVideoStreamClick()
             SetPathsFromStream(OpenDialog1->FileName.toStdString());
         return;
     }
-    prepare(SaveDialog1, ui->txt_m2vFilePath, QStringLiteral("VTS_01_1.m2v"), QStringLiteral("m2v"), videoStreamFilter,
-            msg_selectStreamDest);
+    prepare(SaveDialog1, ui->txt_m2vFilePath, QStringLiteral("VTS_01_1.m2v"), QStringLiteral("m2v"),
+            videoStreamFilter, msg_selectStreamDest);
     if (!SaveDialog1->Execute())
         return;
     const std::string picked = SaveDialog1->FileName.toStdString();
@@ -484,8 +492,8 @@ void TFormTaskManager::btn_BrowseForAudioStreamClick()
 {
     TFileChooser *chooser = ui->chb_Demux->isChecked() ? SaveDialog1 : OpenDialog1;
     if (chooser == SaveDialog1)
-        prepare(chooser, ui->txt_ac3FilePath, QStringLiteral("VTS_01_1.ac3"), QStringLiteral("ac3"), audioStreamFilter,
-                msg_selectStreamDest);
+        prepare(chooser, ui->txt_ac3FilePath, QStringLiteral("VTS_01_1.ac3"), QStringLiteral("ac3"),
+                audioStreamFilter, msg_selectStreamDest);
     else
         prepare(chooser, ui->txt_ac3FilePath, QString(), QStringLiteral("ac3"), audioStreamFilter,
                 msg_openStreamSource);
@@ -496,7 +504,8 @@ void TFormTaskManager::btn_BrowseForAudioStreamClick()
 void TFormTaskManager::btn_BrowseForVobClick()
 {
     if (!ui->chb_remux->isChecked()) {
-        prepare(OpenDialog1, ui->txt_VOBFilePath, QString(), QStringLiteral("VOB"), vobFilter, msg_openVideoSource);
+        prepare(OpenDialog1, ui->txt_VOBFilePath, QString(), QStringLiteral("VOB"), vobFilter,
+                msg_openVideoSource);
         if (!OpenDialog1->Execute())
             return;
         const std::string picked = OpenDialog1->FileName.toStdString();
@@ -505,14 +514,14 @@ void TFormTaskManager::btn_BrowseForVobClick()
         importCellTimes(picked);
         return;
     }
-    prepare(SaveDialog1, ui->txt_VOBFilePath, QStringLiteral("VTS_01_1.VOB"), QStringLiteral("VOB"), vobFilter,
-            msg_selectRemuxedDest);
+    prepare(SaveDialog1, ui->txt_VOBFilePath, QStringLiteral("VTS_01_1.VOB"), QStringLiteral("VOB"),
+            vobFilter, msg_selectRemuxedDest);
     if (!SaveDialog1->Execute())
         return;
     const std::string picked = SaveDialog1->FileName.toStdString();
     if (picked == textOf(ui->txt_origVOBfilePath) &&
-        MessageBox::Show(Msg(msg_remuxedSameNameWarning), MessageBox::Icon::Warning, MessageBox::Buttons::YesNo) ==
-            MessageBox::Result::No)
+        MessageBox::Show(Msg(msg_remuxedSameNameWarning), MessageBox::Icon::Warning,
+                         MessageBox::Buttons::YesNo) == MessageBox::Result::No)
         return;
     setText(ui->txt_VOBFilePath, picked);
     setText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));

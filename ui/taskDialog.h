@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QRect>
-
 #include <string>
 #include <vector>
 
@@ -89,8 +88,7 @@ private:
     void setChapterBox(const std::string &text);
     void importCellTimes(const std::string &path);
     // Runs a handler of a control; an error that it raises goes to the general error box.
-    template <class F>
-    void guarded(F handler);
+    template <class F> void guarded(F handler);
 
     struct Anchored
     {

@@ -19,7 +19,8 @@ private slots:
 
         const QString c = QStringLiteral(":"), d = QStringLiteral(".");
         const QString am = QStringLiteral("AM"), pm = QStringLiteral("PM");
-        auto row = [&](const char *name, const char *text, bool ok, int h = 0, int m = 0, int s = 0, int ms = 0) {
+        auto row = [&](const char *name, const char *text, bool ok, int h = 0, int m = 0, int s = 0,
+                       int ms = 0) {
             QTest::newRow(name) << QString::fromUtf8(text) << c << d << am << pm << ok
                                 << (((h * 60 + m) * 60 + s) * 1000 + ms);
         };
@@ -59,16 +60,19 @@ private slots:
             << "00:05:00,12" << c << QStringLiteral(",") << am << pm << true << 300012;
         QTest::newRow("comma decimal, dot fraction")
             << "00:05:00.12" << c << QStringLiteral(",") << am << pm << false << 0;
-        QTest::newRow("dot time separator") << "10.30" << d << QStringLiteral(",") << am << pm << true << 37800000;
+        QTest::newRow("dot time separator")
+            << "10.30" << d << QStringLiteral(",") << am << pm << true << 37800000;
         QTest::newRow("dot time separator, colon typed")
             << "10:30" << d << QStringLiteral(",") << am << pm << false << 0;
         const QString vorm = QStringLiteral("vorm."), nachm = QStringLiteral("nachm.");
         QTest::newRow("own afternoon name") << "3:00 nachm." << c << d << vorm << nachm << true << 54000000;
         QTest::newRow("own name, other case") << "3:00 NACHM." << c << d << vorm << nachm << true << 54000000;
         QTest::newRow("AM/PM besides own names") << "3:00 PM" << c << d << vorm << nachm << true << 54000000;
-        QTest::newRow("own morning name before") << "vorm. 12:15" << c << d << vorm << nachm << true << 900000;
-        QTest::newRow("non-ASCII name") << QString::fromUtf8("午後3:00") << c << d << QString::fromUtf8("午前")
-                                        << QString::fromUtf8("午後") << true << 54000000;
+        QTest::newRow("own morning name before")
+            << "vorm. 12:15" << c << d << vorm << nachm << true << 900000;
+        QTest::newRow("non-ASCII name")
+            << QString::fromUtf8("午後3:00") << c << d << QString::fromUtf8("午前")
+            << QString::fromUtf8("午後") << true << 54000000;
         QTest::newRow("empty own names") << "3:00" << c << d << QString() << QString() << true << 10800000;
     }
     void read()

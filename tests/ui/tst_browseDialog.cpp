@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 

@@ -40,7 +40,10 @@ private slots:
         QTest::addColumn<QString>("standard");
         QTest::addColumn<QString>("stored");
 
-        struct Row { const char *line, *standard, *stored; };
+        struct Row
+        {
+            const char *line, *standard, *stored;
+        };
         const Row rows[] = {
             {"7500", "PAL", "00:05:00"},
             {"7500", "NTSC", "00:04:10"},
@@ -57,8 +60,8 @@ private slots:
             {"7500", "", "00:04:10"},
             {"0", "PAL", "00:00:00"},
             {" 7500 ", "PAL", "00:05:00"},
-            {"1080000000000", "PAL", "00:00:00"},   // 500,000 days
-            {"1e20", "PAL", ""},                     // past 2^32 days: left alone, then dropped
+            {"1080000000000", "PAL", "00:00:00"}, // 500,000 days
+            {"1e20", "PAL", ""},                  // past 2^32 days: left alone, then dropped
             {"00:05:00", "PAL", "00:05:00"},
             {"0:5", "NTSC", "0:5"},
             {"00:05:00:12", "PAL", "00:05:00.12"},
@@ -74,18 +77,40 @@ private slots:
             {"1,5", "PAL", ""},
         };
         for (const Row &r : rows)
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(r.line), QString::fromUtf8(r.standard))))
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 %2").arg(QString::fromUtf8(r.line), QString::fromUtf8(r.standard))))
                 << "." << r.line << r.standard << r.stored;
 
         // With a "," decimal separator: frame numbers take it, and the "." that a frames
         // suffix becomes no longer reads as a fraction.
-        QTest::newRow("comma: 12,5 frames") << "," << "12,5" << "PAL" << "00:00:00";
-        QTest::newRow("comma: 187,5 frames") << "," << "187,5" << "PAL" << "00:00:07";
-        QTest::newRow("comma: dot frames are no number") << "," << "12.5" << "PAL" << "";
-        QTest::newRow("comma: frames suffix dropped") << "," << "00:05:00:12" << "PAL" << "";
-        QTest::newRow("comma: typed fraction") << "," << "00:05:00,12" << "PAL" << "00:05:00,12";
-        QTest::newRow("comma: plain time") << "," << "00:05:00" << "NTSC" << "00:05:00";
-        QTest::newRow("comma: frames") << "," << "7500" << "PAL" << "00:05:00";
+        QTest::newRow("comma: 12,5 frames") << ","
+                                            << "12,5"
+                                            << "PAL"
+                                            << "00:00:00";
+        QTest::newRow("comma: 187,5 frames") << ","
+                                             << "187,5"
+                                             << "PAL"
+                                             << "00:00:07";
+        QTest::newRow("comma: dot frames are no number") << ","
+                                                         << "12.5"
+                                                         << "PAL"
+                                                         << "";
+        QTest::newRow("comma: frames suffix dropped") << ","
+                                                      << "00:05:00:12"
+                                                      << "PAL"
+                                                      << "";
+        QTest::newRow("comma: typed fraction") << ","
+                                               << "00:05:00,12"
+                                               << "PAL"
+                                               << "00:05:00,12";
+        QTest::newRow("comma: plain time") << ","
+                                           << "00:05:00"
+                                           << "NTSC"
+                                           << "00:05:00";
+        QTest::newRow("comma: frames") << ","
+                                       << "7500"
+                                       << "PAL"
+                                       << "00:05:00";
     }
     void singleLine()
     {
@@ -102,9 +127,12 @@ private slots:
         // 29.97 fps: frame 59.922 is 1.99940 s, 59.928 is 1.99960 s.
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("1.9994 s") << "59.922" << "00:00:01";
-        QTest::newRow("1.9996 s") << "59.928" << "00:00:02";
-        QTest::newRow("12.5 frames PAL is 0.5 s") << "12.5" << "00:00:00";
+        QTest::newRow("1.9994 s") << "59.922"
+                                  << "00:00:01";
+        QTest::newRow("1.9996 s") << "59.928"
+                                  << "00:00:02";
+        QTest::newRow("12.5 frames PAL is 0.5 s") << "12.5"
+                                                  << "00:00:00";
     }
     void millisecondRounding()
     {
@@ -162,9 +190,12 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("empty") << QByteArray() << "" << "";
-        QTest::newRow("junk") << QByteArray("junk\r\n\r\n99:99\r\n") << "junk\r\n\r\n99:99\r\n" << "";
-        QTest::newRow("mixed LF") << QByteArray("0\n7500\n00:10:00\nxx\n") << "0\r\n7500\r\n00:10:00\r\nxx\r\n"
+        QTest::newRow("empty") << QByteArray() << ""
+                               << "";
+        QTest::newRow("junk") << QByteArray("junk\r\n\r\n99:99\r\n") << "junk\r\n\r\n99:99\r\n"
+                              << "";
+        QTest::newRow("mixed LF") << QByteArray("0\n7500\n00:10:00\nxx\n")
+                                  << "0\r\n7500\r\n00:10:00\r\nxx\r\n"
                                   << "00:00:00,00:05:00,00:10:00";
         QTest::newRow("no final break") << QByteArray("00:01:00\r\n1500") << "00:01:00\r\n1500\r\n"
                                         << "00:01:00,00:01:00";
@@ -190,9 +221,11 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile(dir.filePath("missing.txt").toStdString()));
+        QVERIFY_THROWS_EXCEPTION(EInOutError,
+                                 Chapters::ReadTextFile(dir.filePath("missing.txt").toStdString()));
         QVERIFY(QDir(dir.path()).mkdir("folder.txt"));
-        QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile(dir.filePath("folder.txt").toStdString()));
+        QVERIFY_THROWS_EXCEPTION(EInOutError,
+                                 Chapters::ReadTextFile(dir.filePath("folder.txt").toStdString()));
         // Opens, but reading it fails.
         if (QFile::exists("/proc/self/mem"))
             QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile("/proc/self/mem"));

@@ -17,26 +17,74 @@ private slots:
         QTest::addColumn<QString>("remuxed");
         QTest::addColumn<QString>("cellTimes");
 
-        QTest::newRow("DVD source") << "/movies/VTS_01_1.VOB" << ".vob" << "/movies/VTS_01_1.m2v" << "/movies/"
-                                    << "VTS_01_1.VOB" << "/movies" << "/movies/remuxedVTS_01_1.VOB"
+        QTest::newRow("DVD source") << "/movies/VTS_01_1.VOB"
+                                    << ".vob"
+                                    << "/movies/VTS_01_1.m2v"
+                                    << "/movies/"
+                                    << "VTS_01_1.VOB"
+                                    << "/movies"
+                                    << "/movies/remuxedVTS_01_1.VOB"
                                     << "/movies/CellTimes.txt";
-        QTest::newRow("letters kept") << "/cap/Clip.MPEG" << ".mpeg" << "/cap/Clip.m2v" << "/cap/" << "Clip.MPEG"
-                                      << "/cap" << "/cap/remuxedClip.VOB" << "/cap/CellTimes.txt";
-        QTest::newRow("stream") << "/movies/movie.m2v" << ".m2v" << "/movies/movie.m2v" << "/movies/" << "movie.m2v"
-                                << "/movies" << "/movies/remuxedmovie.VOB" << "/movies/CellTimes.txt";
-        QTest::newRow("root folder") << "/VTS_01_1.VOB" << ".vob" << "/VTS_01_1.m2v" << "/" << "VTS_01_1.VOB" << "/"
-                                     << "/remuxedVTS_01_1.VOB" << "/CellTimes.txt";
-        QTest::newRow("no extension") << "/a/movie" << "" << "/a/movie.m2v" << "/a/" << "movie" << "/a"
-                                      << "/a/remuxedmovie.VOB" << "/a/CellTimes.txt";
-        QTest::newRow("dot in a folder name") << "/a.b/movie" << "" << "/a.b/movie.m2v" << "/a.b/" << "movie"
-                                              << "/a.b" << "/a.b/remuxedmovie.VOB" << "/a.b/CellTimes.txt";
-        QTest::newRow("two dots") << "/a/x.part.vob" << ".vob" << "/a/x.part.m2v" << "/a/" << "x.part.vob" << "/a"
-                                  << "/a/remuxedx.part.VOB" << "/a/CellTimes.txt";
-        QTest::newRow("bare name") << "movie.vob" << ".vob" << "movie.m2v" << "" << "movie.vob" << ""
-                                   << "remuxedmovie.VOB" << "CellTimes.txt";
-        QTest::newRow("non-ASCII") << QString::fromUtf8("/vidéos/été.VOB") << ".vob" << QString::fromUtf8("/vidéos/été.m2v")
-                                   << QString::fromUtf8("/vidéos/") << QString::fromUtf8("été.VOB")
-                                   << QString::fromUtf8("/vidéos") << QString::fromUtf8("/vidéos/remuxedété.VOB")
+        QTest::newRow("letters kept") << "/cap/Clip.MPEG"
+                                      << ".mpeg"
+                                      << "/cap/Clip.m2v"
+                                      << "/cap/"
+                                      << "Clip.MPEG"
+                                      << "/cap"
+                                      << "/cap/remuxedClip.VOB"
+                                      << "/cap/CellTimes.txt";
+        QTest::newRow("stream") << "/movies/movie.m2v"
+                                << ".m2v"
+                                << "/movies/movie.m2v"
+                                << "/movies/"
+                                << "movie.m2v"
+                                << "/movies"
+                                << "/movies/remuxedmovie.VOB"
+                                << "/movies/CellTimes.txt";
+        QTest::newRow("root folder") << "/VTS_01_1.VOB"
+                                     << ".vob"
+                                     << "/VTS_01_1.m2v"
+                                     << "/"
+                                     << "VTS_01_1.VOB"
+                                     << "/"
+                                     << "/remuxedVTS_01_1.VOB"
+                                     << "/CellTimes.txt";
+        QTest::newRow("no extension") << "/a/movie"
+                                      << ""
+                                      << "/a/movie.m2v"
+                                      << "/a/"
+                                      << "movie"
+                                      << "/a"
+                                      << "/a/remuxedmovie.VOB"
+                                      << "/a/CellTimes.txt";
+        QTest::newRow("dot in a folder name") << "/a.b/movie"
+                                              << ""
+                                              << "/a.b/movie.m2v"
+                                              << "/a.b/"
+                                              << "movie"
+                                              << "/a.b"
+                                              << "/a.b/remuxedmovie.VOB"
+                                              << "/a.b/CellTimes.txt";
+        QTest::newRow("two dots") << "/a/x.part.vob"
+                                  << ".vob"
+                                  << "/a/x.part.m2v"
+                                  << "/a/"
+                                  << "x.part.vob"
+                                  << "/a"
+                                  << "/a/remuxedx.part.VOB"
+                                  << "/a/CellTimes.txt";
+        QTest::newRow("bare name") << "movie.vob"
+                                   << ".vob"
+                                   << "movie.m2v"
+                                   << ""
+                                   << "movie.vob"
+                                   << ""
+                                   << "remuxedmovie.VOB"
+                                   << "CellTimes.txt";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("/vidéos/été.VOB") << ".vob"
+                                   << QString::fromUtf8("/vidéos/été.m2v") << QString::fromUtf8("/vidéos/")
+                                   << QString::fromUtf8("été.VOB") << QString::fromUtf8("/vidéos")
+                                   << QString::fromUtf8("/vidéos/remuxedété.VOB")
                                    << QString::fromUtf8("/vidéos/CellTimes.txt");
     }
     void derive()

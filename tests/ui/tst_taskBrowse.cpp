@@ -1,20 +1,18 @@
 #include "tst_task_fixture.h"
-
 #include "ui/BrowseDialog.h"
 #include "ui/taskDialog.h"
 #include "ui_BrowseDialog.h"
 #include "ui_taskDialog.h"
 
 #include <QFileSystemModel>
-
 #include <memory>
 
 using namespace TaskFixture;
 
 namespace {
 
-const QStringList sourceFilter{"Fichiers Mpeg2 DVD (*.VOB)", "Fichiers Mpeg2 (*.mpg)", "Fichiers Mpeg2 (*.mpeg)",
-                               "video stream (*.mpv)", "video stream (*.m2v)"};
+const QStringList sourceFilter{"Fichiers Mpeg2 DVD (*.VOB)", "Fichiers Mpeg2 (*.mpg)",
+                               "Fichiers Mpeg2 (*.mpeg)", "video stream (*.mpv)", "video stream (*.m2v)"};
 const QStringList videoFilter{"video stream file (*.m2v)", "video stream file (*.mpv)"};
 const QStringList audioFilter{"audio stream file (*.ac3)", "audio stream file (*.mp2)"};
 const QStringList vobFilter{"video file (*.VOB)"};
@@ -64,10 +62,22 @@ private slots:
         QTest::addColumn<QString>("video");
         QTest::addColumn<QString>("audio");
         QTest::addColumn<QString>("remuxed");
-        QTest::newRow("VOB") << "VTS_01_1.VOB" << "VTS_01_1.m2v" << "VTS_01_1.ac3" << "remuxedVTS_01_1.VOB";
-        QTest::newRow("MPEG, letters kept") << "Clip.MPEG" << "Clip.mpv" << "Clip.mp2" << "remuxedClip.VOB";
-        QTest::newRow("mpg") << "clip.mpg" << "clip.mpv" << "clip.mp2" << "remuxedclip.VOB";
-        QTest::newRow("vob in lower case") << "a.vob" << "a.m2v" << "a.ac3" << "remuxeda.VOB";
+        QTest::newRow("VOB") << "VTS_01_1.VOB"
+                             << "VTS_01_1.m2v"
+                             << "VTS_01_1.ac3"
+                             << "remuxedVTS_01_1.VOB";
+        QTest::newRow("MPEG, letters kept") << "Clip.MPEG"
+                                            << "Clip.mpv"
+                                            << "Clip.mp2"
+                                            << "remuxedClip.VOB";
+        QTest::newRow("mpg") << "clip.mpg"
+                             << "clip.mpv"
+                             << "clip.mp2"
+                             << "remuxedclip.VOB";
+        QTest::newRow("vob in lower case") << "a.vob"
+                                           << "a.m2v"
+                                           << "a.ac3"
+                                           << "remuxeda.VOB";
     }
     void sourceProgramStream()
     {
@@ -81,7 +91,8 @@ private slots:
         QFETCH(QString, video);
         QFETCH(QString, audio);
         QFETCH(QString, remuxed);
-        QCOMPARE(edits(*editor), (QStringList{source, folder + "/" + video, folder + "/" + audio, folder + "/" + remuxed, folder}));
+        QCOMPARE(edits(*editor), (QStringList{source, folder + "/" + video, folder + "/" + audio,
+                                              folder + "/" + remuxed, folder}));
         QCOMPARE(editor->ui->edt_chapterList->toPlainText(), QStringLiteral("00:00:00\n00:05:00"));
         QCOMPARE(task.Chapters, std::string("00:00:00,00:05:00"));
         QVERIFY(editor->ui->chb_Demux->isChecked());
@@ -176,9 +187,18 @@ private slots:
         QTest::addColumn<QString>("initialName");
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("audio");
-        QTest::newRow("empty edit, m2v") << "" << "VTS_01_1.m2v" << "movie.m2v" << "movie.ac3";
-        QTest::newRow("edit text offered") << "old.m2v" << "old.m2v" << "MOVIE.M2V" << "MOVIE.ac3";
-        QTest::newRow("mpv gives mp2") << "" << "VTS_01_1.m2v" << "movie.mpv" << "movie.mp2";
+        QTest::newRow("empty edit, m2v") << ""
+                                         << "VTS_01_1.m2v"
+                                         << "movie.m2v"
+                                         << "movie.ac3";
+        QTest::newRow("edit text offered") << "old.m2v"
+                                           << "old.m2v"
+                                           << "MOVIE.M2V"
+                                           << "MOVIE.ac3";
+        QTest::newRow("mpv gives mp2") << ""
+                                       << "VTS_01_1.m2v"
+                                       << "movie.mpv"
+                                       << "movie.mp2";
     }
     void videoDestination()
     {

@@ -1,13 +1,11 @@
-#include "tst_task_fixture.h"
-
 #include "platform/paths.h"
+#include "tst_task_fixture.h"
 #include "ui/main.h"
 #include "ui/taskDialog.h"
 #include "ui_main.h"
 #include "ui_taskDialog.h"
 
 #include <QTreeWidget>
-
 #include <memory>
 
 using namespace TaskFixture;
@@ -87,7 +85,8 @@ private slots:
         modal->expect<TFormTaskManager>([&](TFormTaskManager *e) {
             editsSeen << e->ui->txt_origVOBfilePath->text() << e->ui->txt_m2vFilePath->text()
                       << e->ui->txt_VOBFilePath->text() << e->ui->txt_DVDfolderPath->text();
-            allStepsOn = e->ui->chb_Demux->isChecked() && e->ui->chb_remux->isChecked() && e->ui->chb_author->isChecked();
+            allStepsOn = e->ui->chb_Demux->isChecked() && e->ui->chb_remux->isChecked() &&
+                         e->ui->chb_author->isChecked();
             e->ui->btnOK->click();
         });
         modal->expect<QMessageBox>(Answer::press(QMessageBox::Ignore));
@@ -175,7 +174,8 @@ private slots:
         modal->expect<QMessageBox>(Answer::press(QMessageBox::Ok));
         modal->expect<TFormTaskManager>(Answer::click("btnCancel"));
         form->ui->btn_modifyTask->click();
-        QCOMPARE(boxTexts(*modal), QStringList{"\"" + dir().filePath("blocker/dvd") + "\" " + msg(msg_dirCantBeCreated)});
+        QCOMPARE(boxTexts(*modal),
+                 QStringList{"\"" + dir().filePath("blocker/dvd") + "\" " + msg(msg_dirCantBeCreated)});
         QCOMPARE(QString::fromStdString(t->RemuxedVobPath), second);
         QCOMPARE(fileColumn(*form), QStringList{first});
         QVERIFY(form->SelectedItem());

@@ -1,11 +1,9 @@
-#include "tst_task_fixture.h"
-
 #include "platform/errors.h"
+#include "tst_task_fixture.h"
 #include "ui/taskDialog.h"
 #include "ui_taskDialog.h"
 
 #include <QPlainTextEdit>
-
 #include <memory>
 
 using namespace TaskFixture;
@@ -19,8 +17,8 @@ struct Visible
 
 Visible visibleState(const TFormTaskManager &e)
 {
-    return {!e.ui->Panel_source->isHidden(),  !e.ui->Panel_streams->isHidden(),
-            !e.ui->Panel_remuxed->isHidden(), !e.ui->Panel_folder->isHidden(),
+    return {!e.ui->Panel_source->isHidden(),      !e.ui->Panel_streams->isHidden(),
+            !e.ui->Panel_remuxed->isHidden(),     !e.ui->Panel_folder->isHidden(),
             e.ui->chb_deleteStreams->isEnabled(), e.ui->chb_deleteVob->isEnabled()};
 }
 
@@ -56,7 +54,8 @@ private slots:
         QTest::addColumn<bool>("remux");
         QTest::addColumn<bool>("author");
         QTest::addColumn<bool>("authorAfter");
-        QTest::addColumn<QString>("shown"); // source, streams, remuxed, folder: 1 shown; then the two delete boxes
+        QTest::addColumn<QString>(
+            "shown"); // source, streams, remuxed, folder: 1 shown; then the two delete boxes
         QTest::newRow("none") << false << false << false << false << "0000 00";
         QTest::newRow("Demux") << true << false << false << false << "1100 00";
         QTest::newRow("Remux") << false << true << false << false << "0110 10";
@@ -120,7 +119,9 @@ private slots:
         Ttask task = makeTask(demux, remux, author);
         TFormTaskManager editor(nullptr, &task);
         editor.show();
-        QCheckBox *box = click == "demux" ? editor.ui->chb_Demux : click == "remux" ? editor.ui->chb_remux : editor.ui->chb_author;
+        QCheckBox *box = click == "demux"   ? editor.ui->chb_Demux
+                         : click == "remux" ? editor.ui->chb_remux
+                                            : editor.ui->chb_author;
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         QVERIFY(box == editor.ui->chb_author || box->isChecked() != (click == "demux" ? demux : remux));
         QCOMPARE(editor.ui->chb_author->isChecked(), authorAfter);
@@ -260,12 +261,15 @@ private slots:
         QTest::addColumn<bool>("author");
         QTest::addColumn<QStringList>("present"); // of source, video, audio, remuxed
         QTest::addColumn<QString>("named");
-        QTest::newRow("Demux, no source") << true << true << true << QStringList{"video", "audio", "remuxed"} << "source";
-        QTest::newRow("Remux, no video") << false << true << true << QStringList{"audio", "remuxed"} << "video";
+        QTest::newRow("Demux, no source")
+            << true << true << true << QStringList{"video", "audio", "remuxed"} << "source";
+        QTest::newRow("Remux, no video")
+            << false << true << true << QStringList{"audio", "remuxed"} << "video";
         QTest::newRow("Remux, no audio") << false << true << false << QStringList{"video"} << "audio";
         QTest::newRow("Remux, neither") << false << true << false << QStringList{} << "video";
         QTest::newRow("Author, no remuxed") << false << false << true << QStringList{"source"} << "remuxed";
-        QTest::newRow("a folder is no file") << false << false << true << QStringList{"remuxed as folder"} << "remuxed";
+        QTest::newRow("a folder is no file")
+            << false << false << true << QStringList{"remuxed as folder"} << "remuxed";
     }
     void okMissingInput()
     {
@@ -310,15 +314,20 @@ private slots:
         QTest::addColumn<bool>("demux");
         QTest::addColumn<bool>("remux");
         QTest::addColumn<bool>("author");
-        QTest::addColumn<QString>("created");   // relative to the test folder; "" for none
-        QTest::addColumn<QString>("stored");    // which of source, video, audio, remuxed, dvd, chapters stay
-        QTest::newRow("Demux only") << true << false << false << "made/a/b" << "source video audio";
-        QTest::newRow("Remux only") << false << true << false << "made/x/y" << "video audio remuxed";
-        QTest::newRow("Author only") << false << false << true << "made/dvd/deep" << "remuxed dvd chapters";
-        QTest::newRow("Remux, Author") << false << true << true << "made/dvd/deep" << "video audio remuxed dvd chapters";
+        QTest::addColumn<QString>("created"); // relative to the test folder; "" for none
+        QTest::addColumn<QString>("stored");  // which of source, video, audio, remuxed, dvd, chapters stay
+        QTest::newRow("Demux only") << true << false << false << "made/a/b"
+                                    << "source video audio";
+        QTest::newRow("Remux only") << false << true << false << "made/x/y"
+                                    << "video audio remuxed";
+        QTest::newRow("Author only") << false << false << true << "made/dvd/deep"
+                                     << "remuxed dvd chapters";
+        QTest::newRow("Remux, Author") << false << true << true << "made/dvd/deep"
+                                       << "video audio remuxed dvd chapters";
         QTest::newRow("all three") << true << true << true << "made/dvd/deep"
                                    << "source video audio remuxed dvd chapters";
-        QTest::newRow("no step") << false << false << false << "" << "";
+        QTest::newRow("no step") << false << false << false << ""
+                                 << "";
     }
     void okStoresAndCreates()
     {
@@ -351,7 +360,9 @@ private slots:
         QCOMPARE(editor.result(), int(QDialog::Accepted));
 
         const QStringList keep = stored.split(' ', Qt::SkipEmptyParts);
-        auto expect = [&](const char *name, const QString &value) { return keep.contains(name) ? value : QString(); };
+        auto expect = [&](const char *name, const QString &value) {
+            return keep.contains(name) ? value : QString();
+        };
         QCOMPARE(QString::fromStdString(task.SourceVobPath), expect("source", source));
         QCOMPARE(QString::fromStdString(task.VideoStreamPath), expect("video", video));
         QCOMPARE(QString::fromStdString(task.AudioStreamPath), expect("audio", audio));
@@ -397,7 +408,8 @@ private slots:
         QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
         // The whole text of the edit in quotes, then two blanks before "directory".
         QCOMPARE(boxTexts(modal), QStringList{"\"" + named + "\" " + msg(msg_dirCantBeCreated)});
-        QVERIFY(boxTexts(modal).at(0).contains("\"  directory doesn't exists and can't be created !\r\nPlease select another one."));
+        QVERIFY(boxTexts(modal).at(0).contains(
+            "\"  directory doesn't exists and can't be created !\r\nPlease select another one."));
         QCOMPARE(editor.result(), int(QDialog::Rejected));
         // The task holds the new values already.
         QVERIFY(task.DeleteRemuxedVob);
@@ -483,11 +495,26 @@ private slots:
         Ttask task;
         task.DoDemux = task.DoRemux = task.DoAuthor = true;
         TFormTaskManager editor(nullptr, &task);
-        const QStringList expected{"chb_Demux", "txt_origVOBfilePath", "chb_deleteOrigVob", "btn_BrowseForOriginalVOB",
-                                   "chb_author", "txt_m2vFilePath", "txt_ac3FilePath", "chb_deleteStreams",
-                                   "btn_BrowseForVideoStream", "btn_BrowseForAudioStream", "txt_VOBFilePath",
-                                   "chb_deleteVob", "btn_BrowseForVob", "edt_chapterList", "btn_ImportChapter",
-                                   "btnOK", "btnCancel", "txt_DVDfolderPath", "btn_BrowseForDVD", "chb_remux"};
+        const QStringList expected{"chb_Demux",
+                                   "txt_origVOBfilePath",
+                                   "chb_deleteOrigVob",
+                                   "btn_BrowseForOriginalVOB",
+                                   "chb_author",
+                                   "txt_m2vFilePath",
+                                   "txt_ac3FilePath",
+                                   "chb_deleteStreams",
+                                   "btn_BrowseForVideoStream",
+                                   "btn_BrowseForAudioStream",
+                                   "txt_VOBFilePath",
+                                   "chb_deleteVob",
+                                   "btn_BrowseForVob",
+                                   "edt_chapterList",
+                                   "btn_ImportChapter",
+                                   "btnOK",
+                                   "btnCancel",
+                                   "txt_DVDfolderPath",
+                                   "btn_BrowseForDVD",
+                                   "chb_remux"};
         QStringList order;
         QWidget *w = editor.ui->chb_Demux;
         do {

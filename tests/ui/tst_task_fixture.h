@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <exception>
 
 namespace TaskFixture {
@@ -78,14 +77,14 @@ inline QStringList boxTexts(const ModalDriver &modal)
 
 // A test program with the application object that the program itself uses: real message
 // boxes, errors of commands recorded instead of shown, fixed regional formats, PAL.
-#define TASK_TEST_MAIN(TestClass)                                                                                    \
-    int main(int argc, char **argv)                                                                                  \
-    {                                                                                                                \
-        TApplication app(argc, argv);                                                                                \
-        TApplication::SetExceptionHandler(TaskFixture::recordError);                                                 \
-        FormatSettings() = TFormatSettings();                                                                        \
-        VideoStandard = "PAL";                                                                                       \
-        TestClass test;                                                                                              \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                   \
-        return QTest::qExec(&test, argc, argv);                                                                      \
+#define TASK_TEST_MAIN(TestClass)                                                                            \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        TApplication app(argc, argv);                                                                        \
+        TApplication::SetExceptionHandler(TaskFixture::recordError);                                         \
+        FormatSettings() = TFormatSettings();                                                                \
+        VideoStandard = "PAL";                                                                               \
+        TestClass test;                                                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }

@@ -46,7 +46,8 @@ ModalDriver::ModalDriver(QObject *parent) : QObject(parent)
 
 ModalDriver::~ModalDriver() = default;
 
-void ModalDriver::expectMatching(std::function<bool(QWidget *)> matches, Answer answer, const QString &description)
+void ModalDriver::expectMatching(std::function<bool(QWidget *)> matches, Answer answer,
+                                 const QString &description)
 {
     queue.push_back({std::move(matches), std::move(answer), description});
 }

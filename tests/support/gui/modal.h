@@ -36,7 +36,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-
 #include <deque>
 #include <functional>
 
@@ -49,8 +48,8 @@ struct ModalRecord
     QString className; // the window's class, e.g. "QFileDialog", "TFormTaskManager"
     QString title;     // window title
     QString text;      // a message box's text; empty for other windows
-    QMessageBox::Icon icon = QMessageBox::NoIcon;       // a message box's icon
-    QMessageBox::StandardButtons buttons;               // a message box's buttons
+    QMessageBox::Icon icon = QMessageBox::NoIcon; // a message box's icon
+    QMessageBox::StandardButtons buttons;         // a message box's buttons
     QPointer<QWidget> widget;
 };
 
@@ -65,11 +64,11 @@ public:
     ~ModalDriver() override;
 
     // Answers the next modal window of class W (or a subclass).
-    template <class W>
-    void expect(std::function<void(W *)> answer)
+    template <class W> void expect(std::function<void(W *)> answer)
     {
         expectMatching([](QWidget *w) { return qobject_cast<W *>(w) != nullptr; },
-                       [answer](QWidget *w) { answer(qobject_cast<W *>(w)); }, W::staticMetaObject.className());
+                       [answer](QWidget *w) { answer(qobject_cast<W *>(w)); },
+                       W::staticMetaObject.className());
     }
     // Answers the next modal window that the predicate accepts.
     void expectMatching(std::function<bool(QWidget *)> matches, Answer answer, const QString &description);
@@ -110,10 +109,10 @@ struct FileDialogState
     QString title;
     QStringList nameFilters;
     QString defaultSuffix;
-    bool save = false;          // accept mode is AcceptSave
-    bool existingFile = false;  // file mode is ExistingFile
+    bool save = false;         // accept mode is AcceptSave
+    bool existingFile = false; // file mode is ExistingFile
     bool overwritePrompt = false;
-    QString fileName;           // the text of the file-name field, as the user would see it
+    QString fileName; // the text of the file-name field, as the user would see it
     QString directory;
 };
 FileDialogState describe(QFileDialog *dialog);
@@ -139,8 +138,7 @@ std::function<void(QWidget *)> click(const QString &button);
 // Any window: closes it as the title bar's close box does.
 std::function<void(QWidget *)> closeWindow();
 // Runs f on the window first (to look at it or change it), then the answer.
-template <class W>
-std::function<void(W *)> then(std::function<void(W *)> f, std::function<void(W *)> answer)
+template <class W> std::function<void(W *)> then(std::function<void(W *)> f, std::function<void(W *)> answer)
 {
     return [f, answer](W *w) {
         f(w);
