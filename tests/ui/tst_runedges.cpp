@@ -43,6 +43,7 @@ private slots:
     void displayLogOpensOneMoreViewerEachPress();
     void startWhenTheLogCannotBeEmptied();
     void aLogThatCannotBeAppendedToEndsTheRun();
+    void abortStopsTheRunWhenItsEntryCannotBeWritten();
     void powerOffAtTheEnd_data();
     void powerOffAtTheEnd();
 
@@ -166,6 +167,28 @@ void TestRunEdges::aLogThatCannotBeAppendedToEndsTheRun()
     QVERIFY(button(*form, "btn_startTasks")->isEnabled());
     QVERIFY(!button(*form, "btn_AbortTasks")->isEnabled());
     QVERIFY(QFile::exists(path(QStringLiteral("a.VOB"))));
+}
+
+void TestRunEdges::abortStopsTheRunWhenItsEntryCannotBeWritten()
+{
+    makeWindowWithOneTask("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    QTest::mouseClick(button(*form, "btn_startTasks"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), 60000);
+    blockLog();
+    QTest::mouseClick(button(*form, "btn_AbortTasks"), Qt::LeftButton);
+    QCOMPARE(shownErrors().size(), std::size_t(1));
+    QCOMPARE(shownErrors()[0], std::generic_category().message(EISDIR));
+
+    // The log works again before the tool ends: the run goes on to its stop point and stops.
+    removeLog();
+    QFile(logPath()).open(QIODevice::WriteOnly);
+    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
+    QCOMPARE(toolRuns(), 1);
+    QCOMPARE(shownErrors().size(), std::size_t(1));
+    QVERIFY(readLog().endsWith(QByteArray::fromStdString(Msg(msg_allTasksFinished)) + "\r\n"));
+    QVERIFY(!readLog().contains(QByteArray::fromStdString(Msg(msg_abortedByUser))));
+    QCOMPARE(visibleViewers(*form).size(), 1);
 }
 
 void TestRunEdges::powerOffAtTheEnd_data()
