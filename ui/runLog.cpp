@@ -31,7 +31,8 @@ void closeChecked(int fd)
 
 void Clear(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a pipe in the log's place gives an error instead of holding the window.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         raiseIoError(errno);
     closeChecked(fd);
@@ -39,7 +40,7 @@ void Clear(const std::string &path)
 
 void Append(const std::string &path, const std::string &text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         raiseIoError(errno);
     const std::string entry = text + "\r\n";

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -186,6 +187,8 @@ void TestRunLog::failuresRaiseTheSystemText_data()
     QTest::newRow("clear: no such folder") << true << QStringLiteral("no parent") << ENOENT;
     QTest::newRow("append: a folder in its place") << false << QStringLiteral("folder") << EISDIR;
     QTest::newRow("append: the file is gone") << false << QStringLiteral("") << ENOENT;
+    QTest::newRow("clear: a pipe nobody reads") << true << QStringLiteral("pipe") << ENXIO;
+    QTest::newRow("append: a pipe nobody reads") << false << QStringLiteral("pipe") << ENXIO;
 }
 
 void TestRunLog::failuresRaiseTheSystemText()
@@ -196,6 +199,8 @@ void TestRunLog::failuresRaiseTheSystemText()
     QString target = path;
     if (setup == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
+    else if (setup == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
     else if (setup == QLatin1String("no parent"))
         target = dir.filePath(QStringLiteral("missing/run.log"));
     try {
