@@ -47,6 +47,69 @@ private slots:
         QVERIFY(tmp->isValid());
     }
 
+    // Captions and hints of the controls, by name.
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        struct Row
+        {
+            const char *name, *caption, *hint;
+        };
+        const Row rows[] = {
+            {"Label4", "Source VOB file :", ""},
+            {"chb_deleteOrigVob", "Delete this VOB file, after use.",
+             "If checked, once it has been demuxed, it will be deleted !"},
+            {"btn_BrowseForOriginalVOB", "Browse...", "To locate the source file in your machine"},
+            {"chb_Demux", "Demux", ""},
+            {"Label1", "(temporary) Demuxed streams files (video= .m2v file and audio = .ac3 file) :", ""},
+            {"btn_BrowseForVideoStream", "Browse...", ""},
+            {"btn_BrowseForAudioStream", "Browse...", ""},
+            {"chb_deleteStreams", "Delete both files, after use.",
+             "If checked, once they has been remuxed to one unique VOB file, they will be deleted !"},
+            {"chb_remux", "Remux", ""},
+            {"Label3", "(temporary) Remuxed VOB file :", ""},
+            {"chb_deleteVob", "Delete this VOB file, after use.",
+             "If checked, once the DVD folder (VIDEO_TS) has been created with appropriate content (IFO and "
+             "VOB), this "
+             "old VOB will be deleted !"},
+            {"btn_BrowseForVob", "Browse...", "To search a destination for this temporary VOB file"},
+            {"chb_author", "Author", ""},
+            {"Label5",
+             "Destination for the resulting DVD folder (will contains later a VIDEO_TS subfolder) :", ""},
+            {"btn_BrowseForDVD", "Browse...", ""},
+            {"Label2", "Chapters", ""},
+            {"btn_ImportChapter", "Import...", ""},
+            {"edt_chapterList", "",
+             "Enter chapters location expressed in the form  hh:mm:ss (ex: 00:05:00). One location per "
+             "line."},
+            {"btnCancel", "Cancel", ""},
+            {"btnOK", "OK", ""},
+        };
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << r.name << r.caption << r.hint;
+    }
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        Ttask task;
+        TFormTaskManager editor(nullptr, &task);
+        QWidget *w = editor.findChild<QWidget *>(name);
+        QVERIFY(w);
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        QCOMPARE(text, caption);
+        QCOMPARE(w->toolTip(), hint);
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            QVERIFY(!button->isDefault() && !button->autoDefault());
+    }
+
     // The eight combinations of step switches, as a task brings them to the editor.
     void switchStates_data()
     {
