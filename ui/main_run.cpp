@@ -169,10 +169,13 @@ void TForm1::ProcessTaskError(TprocessThread *, const std::string &Msg, int Task
 void TForm1::ProcessTerminate(TThread *)
 {
     ui->lab_statusText->clear();
-    // The last task that began; a worker that began none leaves every row as it was (no row can
-    // show the running picture then).
-    if (QTreeWidgetItem *row = RowItem(ProcessThread->TaskIndex); row && ItemImageIndex(row) == ImageRunning)
-        SetItemImageIndex(row, ImageDone);
+    // The last task that began turns from running to done. That is the row of TaskIndex, or the
+    // row after it when its task-start handler failed (its picture was set, but the worker never
+    // took the index), so no row shows running once the run is over. A worker that began no
+    // task leaves every row as it was: no row shows running then.
+    for (int i = ProcessThread->TaskIndex; i <= ProcessThread->TaskIndex + 1; ++i)
+        if (QTreeWidgetItem *row = RowItem(i); row && ItemImageIndex(row) == ImageRunning)
+            SetItemImageIndex(row, ImageDone);
     Guarded([this] {
         RunLog::Append(LogFile, RunLog::EndOfRunEntry());
         if (ui->chb_stopWhenFinished->isChecked()) {

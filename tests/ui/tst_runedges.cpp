@@ -5,7 +5,10 @@
 #include "engine/language.h"
 #include "engine/settings.h"
 #include "engine/task.h"
+#include "engine/processThreadUnit.h"
+#include "platform/errors.h"
 #include "platform/poweroff_linux.h"
+#include "ui/runLog.h"
 #include "ui/gauge.h"
 
 #include <QCheckBox>
@@ -44,6 +47,7 @@ private slots:
     void startWhenTheLogCannotBeEmptied();
     void aLogThatCannotBeAppendedToEndsTheRun();
     void abortStopsTheRunWhenItsEntryCannotBeWritten();
+    void noRowStaysRunningWhenATaskStartEntryFails();
     void powerOffAtTheEnd_data();
     void powerOffAtTheEnd();
 
@@ -189,6 +193,29 @@ void TestRunEdges::abortStopsTheRunWhenItsEntryCannotBeWritten()
     QVERIFY(readLog().endsWith(QByteArray::fromStdString(Msg(msg_allTasksFinished)) + "\r\n"));
     QVERIFY(!readLog().contains(QByteArray::fromStdString(Msg(msg_abortedByUser))));
     QCOMPARE(visibleViewers(*form).size(), 1);
+}
+
+// The worker takes a task's index only once its start event has been handled, so when the
+// banner cannot be written the row was marked running but TaskIndex still names the task before.
+void TestRunEdges::noRowStaysRunningWhenATaskStartEntryFails()
+{
+    makeWindowWithOneTask("");
+    form->Tasks->Add(new Ttask);
+    form->RefreshTaskList();
+    RunLog::Clear(logPath().toStdString());
+    auto *worker = new TprocessThread(true, form->Tasks);
+    form->ProcessThread = worker;
+    form->TasksRunning = true;
+    form->ProcessTaskStart(worker, "", 0);
+    blockLog();
+    QVERIFY_THROWS_EXCEPTION(EInOutError, form->ProcessTaskStart(worker, "", 1));
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(1)), int(TForm1::ImageRunning));
+    worker->TaskIndex = 0;
+    form->ProcessTerminate(worker);
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)), int(TForm1::ImageDone));
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(1)), int(TForm1::ImageDone));
+    QVERIFY(!form->TasksRunning);
+    QCOMPARE(shownErrors().size(), std::size_t(1));
 }
 
 void TestRunEdges::powerOffAtTheEnd_data()
