@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QShowEvent>
@@ -79,8 +80,12 @@ TFileChooser::TFileChooser(Kind kind, QWidget *parent) : QFileDialog(parent), ki
 
 bool TFileChooser::Execute()
 {
-    if (!FileName.isEmpty())
+    if (!FileName.isEmpty()) {
         selectFile(FileName);
+    } else if (auto *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        // selectFile() ignores an empty name; the field must not offer the last pick.
+        nameField->clear();
+    }
     if (exec() != QDialog::Accepted)
         return false;
     const QStringList files = selectedFiles();

@@ -637,6 +637,23 @@ private slots:
         QCOMPARE(task.Chapters, std::string("00:00:00,00:05:00,00:10:00"));
     }
 
+    // The Import button offers the video stream's path as the file name, also when it is empty.
+    void importOffersVideoPathEvenEmpty()
+    {
+        const QString file = makeFile(dir(), "c.txt", "00:01:00\n");
+        ModalDriver modal;
+        Answer::FileDialogState second;
+        modal.expect<QFileDialog>(Answer::chooseFile(file));
+        modal.expect<QFileDialog>(Answer::cancel(&second));
+        Ttask task;
+        TFormTaskManager editor(nullptr, &task);
+        editor.show();
+        editor.ui->btn_ImportChapter->click();
+        editor.ui->btn_ImportChapter->click();
+        QVERIFY(modal.allAnswered());
+        QCOMPARE(second.fileName, QString());
+    }
+
     void importEmptyOrJunk_data()
     {
         QTest::addColumn<QByteArray>("content");
