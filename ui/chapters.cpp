@@ -56,7 +56,11 @@ std::string FromLines(const std::vector<std::string> &lines, const std::string &
         const std::string l = RewriteLine(line, videoStandard);
         double time = 0;
         if (TryStrToTime(l, time)) {
-            result += l;
+            // "," separates the positions, so a position must not hold one: where the
+            // user's decimal separator is ",", a typed fraction is stored with ".", the
+            // separator the authoring tool reads.
+            for (const char c : l)
+                result += c == ',' ? '.' : c;
             result += ',';
         }
     }

@@ -102,7 +102,7 @@ private slots:
         QTest::newRow("comma: typed fraction") << ","
                                                << "00:05:00,12"
                                                << "PAL"
-                                               << "00:05:00,12";
+                                               << "00:05:00.12";
         QTest::newRow("comma: plain time") << ","
                                            << "00:05:00"
                                            << "NTSC"
@@ -120,6 +120,15 @@ private slots:
         QFETCH(QString, stored);
         setFormats(qPrintable(decimalSeparator));
         QCOMPARE(QString::fromStdString(Chapters::FromLines(lines({line}), standard.toStdString())), stored);
+    }
+
+    // A typed fraction must not split one position into two in the stored form.
+    void commaFractionKeepsPositionsApart()
+    {
+        setFormats(",");
+        const std::string stored = Chapters::FromLines(lines({"00:05:00,12", "00:10:00"}), "PAL");
+        QCOMPARE(QString::fromStdString(stored), QStringLiteral("00:05:00.12,00:10:00"));
+        QCOMPARE(QString::fromStdString(Chapters::DisplayForm(stored)), QStringLiteral("00:05:00.12\r\n00:10:00"));
     }
 
     void millisecondRounding_data()
