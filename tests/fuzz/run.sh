@@ -37,8 +37,11 @@ for target in "$@"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1)
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
   corpus=$(ls "$build/fuzz/corpus/$target" | wc -l)
-  printf '%-12s %-6s %s runs, %s, %s, %s new corpus files\n' "$target" "$result" "${runs:-?}" "${cov:-cov: ?}" "${ft:-ft: ?}" "$corpus"
+  printf '%-12s %-6s %s runs (%s/s), %s, %s, %s corpus files found, peak RSS %s MB\n' "$target" "$result" \
+    "${runs:-?}" "${speed:-?}" "${cov:-cov: ?}" "${ft:-ft: ?}" "$corpus" "${rss:-?}"
   if [ "$result" = FAILED ]; then
     grep -E 'ERROR|SUMMARY|Test unit written|==[0-9]+==' "$log" | head -20
     echo "  log: $log"
