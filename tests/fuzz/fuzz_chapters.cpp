@@ -1,10 +1,11 @@
 // Chapter conversion over any lines, for each video standard and both decimal separators: the
-// stored form is made only of accepted times, at most one per line, and frame numbers become
-// times of one day.
+// stored form splits at its commas into accepted times, at most one per line, and frame numbers
+// become times of one day.
 #include "platform/convert.h"
 #include "platform/formatsettings.h"
 #include "ui/chapters.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -52,14 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string stored = Chapters::FromLines(lines, standard);
     if (stored.find('\n') != std::string::npos)
         std::abort();
-    // With "." as the decimal separator no accepted time holds a ",", so the stored form splits
-    // back into its accepted times.
-    if (formats.DecimalSeparator == "." && !stored.empty()) {
+    // "," only separates positions: the stored form splits back into the accepted times, at
+    // most one per line (a "," fraction is stored with ".", read back with the user's ",").
+    if (!stored.empty()) {
         std::size_t pieces = 0;
         std::size_t pos = 0;
         for (;;) {
             const std::size_t comma = stored.find(',', pos);
-            const std::string piece = stored.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+            std::string piece = stored.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+            if (formats.DecimalSeparator == ",")
+                std::replace(piece.begin(), piece.end(), '.', ',');
             double time = -1;
             if (!TryStrToTime(piece, time) || time < 0 || time >= 1)
                 std::abort();
