@@ -65,6 +65,13 @@ QString ModalDriver::unexpectedSummary() const
     return lines.join(QLatin1Char('\n'));
 }
 
+bool ModalDriver::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == lastActive.data())
+        lastActive = nullptr;
+    return QObject::eventFilter(watched, event);
+}
+
 void ModalDriver::poll()
 {
     QWidget *active = QApplication::activeModalWidget();
@@ -76,6 +83,7 @@ void ModalDriver::poll()
     const bool known = seen.contains(active);
     if (!known) {
         seen.insert(active);
+        active->installEventFilter(this);
         connect(active, &QObject::destroyed, this, [this, active] { seen.remove(active); });
     }
 

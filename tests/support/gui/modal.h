@@ -83,6 +83,11 @@ public:
     // "Class: title: text" lines of the unexpected windows, for a failure message.
     QString unexpectedSummary() const;
 
+protected:
+    // A watched window that hides is no longer the active one, so the same dialog shown again
+    // right after (one chooser serving several buttons) counts as newly active.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void poll();
 
