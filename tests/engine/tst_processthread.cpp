@@ -1,5 +1,6 @@
 #include "engine/language.h"
 #include "engine/settings.h"
+#include "platform/diskspace.h"
 #include "platform/errors.h"
 #include "support/core/workerrun.h"
 
@@ -674,6 +675,96 @@ private slots:
         const std::string prefix = Msg(msg_fileSizeMismatch);
         QVERIFY(errors[0].rfind(prefix, 0) == 0);
         QCOMPARE(QByteArray::fromStdString(errors[0].substr(prefix.size() - 2)), tail);
+    }
+
+    // The size check's threshold is strict: an output of exactly 95 % of its expected size
+    // passes and the step deletes its input; a little less falls short and keeps it.
+    void sizeCheckThreshold_data()
+    {
+        QTest::addColumn<qint64>("titleBytes");
+        QTest::addColumn<QByteArray>("tail"); // empty: no shortfall
+        QTest::newRow("950.0 of 1,000 KB passes") << qint64(972800) << QByteArray();
+        QTest::newRow("949.9 of 1,000 KB falls short")
+            << qint64(972697) << QByteArray("= 950 Ko/1,000 Ko (5 %) )");
+    }
+    void sizeCheckThreshold()
+    {
+        QFETCH(qint64, titleBytes);
+        QFETCH(QByteArray, tail);
+        WorkerRun run(QUILLFEN_FAKETOOL);
+        Ttask *a = run.AddTask("a", 0);
+        Apply(a, Switches{false, false, true, false, false, true});
+        run.MakeFile("a_remux.vob", 1000 * 1024);
+        run.Control("title bytes=" + std::to_string(titleBytes) + "\ntoc bytes=100\n");
+        QVERIFY(run.Run());
+        std::vector<std::string> errors;
+        for (const auto &e : run.events)
+            if (e.kind == "error")
+                errors.push_back(e.msg);
+        if (tail.isEmpty()) {
+            QVERIFY2(errors.empty(), errors.empty() ? "" : errors[0].c_str());
+            QVERIFY(!QFile::exists(QString::fromStdString(a->RemuxedVobPath)));
+        } else {
+            QCOMPARE(errors.size(), size_t(1));
+            const std::string prefix = Msg(msg_videoTsSizeMismatch);
+            QVERIFY(errors[0].rfind(prefix, 0) == 0);
+            QCOMPARE(QByteArray::fromStdString(errors[0].substr(prefix.size() - 2)), tail);
+            QVERIFY(QFile::exists(QString::fromStdString(a->RemuxedVobPath)));
+        }
+    }
+
+    // A destination without room for 1.15 times the step's main input: one error naming the
+    // destination, no tool run, the task ends and the next one runs. The input is a sparse file
+    // far larger than the free space, so no disk has to be filled.
+    void notEnoughSpace_data()
+    {
+        QTest::addColumn<Switches>("switches");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("demux") << Switches{} << "{src}"
+                               << "{m2v}";
+        QTest::newRow("remux") << Switches{false, true, true} << "{m2v}"
+                               << "{remux}";
+        QTest::newRow("author") << Switches{false, false, true} << "{remux}"
+                                << "{dvd}";
+    }
+    void notEnoughSpace()
+    {
+        QFETCH(Switches, switches);
+        QFETCH(QString, input);
+        QFETCH(QString, destination);
+        WorkerRun run(QUILLFEN_FAKETOOL);
+        Ttask *a = run.AddTask("a", 0);
+        Apply(a, switches);
+        run.MakeFile("a.ac3", 1000);
+        Ttask *b = run.AddTask("b", 1000);
+        Apply(b, Switches{true, false, false, false, false, false});
+        const std::string big = Expand({input}, *a)[0].toStdString();
+        const int64_t bigLength = int64_t(8) << 40;
+        {
+            QFile f(QString::fromStdString(big));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (!f.resize(bigLength))
+                QSKIP("the temporary folder's file system takes no sparse file of 8 TiB");
+        }
+        if (EnoughFreeSpace(bigLength, DiskSpace::FreeBytes(run.Path(""))))
+            QSKIP("the temporary folder's file system has room for 9.2 TiB");
+        run.Control(GoodOutputs);
+        QVERIFY(run.Run());
+
+        const QString where = Expand({destination}, *a)[0];
+        COMPARE_LINES(
+            ToQt(run.Summary()),
+            (QStringList{"task 0",
+                         "error There is not enough free space on destination drive to process " + where,
+                         "task 1", AudioStart, Done, VideoStart, Done}));
+        QCOMPARE(QByteArray::fromStdString(run.events[1].msg),
+                 "There is not enough free space on destination drive to process " + where.toUtf8());
+        QCOMPARE(run.events[1].index, 0);
+        const auto starts = run.ToolStarts();
+        QCOMPARE(starts.size(), size_t(2));
+        QCOMPARE(starts[0].args[0], b->SourceVobPath);
+        QVERIFY(!run.worker->FatalException);
     }
 };
 
