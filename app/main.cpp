@@ -11,8 +11,10 @@
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    // The name the desktop shows for the program. No display name is set: under X11 Qt would
+    // append it to every other window's title ("Options — Quillfen"); message boxes fall back to
+    // this name for their title.
     TApplication::setApplicationName(QStringLiteral("Quillfen"));
-    TApplication::setApplicationDisplayName(QStringLiteral("Quillfen"));
     TApplication::setWindowIcon(QIcon(QStringLiteral(":/images/Image1.png")));
     LoadFormatSettingsFromSystem();
     // Only the program itself may power the computer off; nothing else installs the system bus.
