@@ -4,7 +4,8 @@
 
 #include <QFile>
 
-const char *const HelpPageUrl = "https://quillfen.org/help/size-check.html";
+// On the project's web site, the one the about box names.
+const char *const HelpPageUrl = "https://quillfen.example.org/help/size-check.html";
 
 namespace {
 
