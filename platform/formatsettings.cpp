@@ -43,7 +43,7 @@ void LoadFormatSettingsFromSystem()
     fs.TimePMString = locale.pmText().toStdString();
     fs.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat).toStdString();
     fs.LongTimeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat)).toStdString();
-    // The time separator is the first character of the long time format that is not a
+    // The time separator is the first character of the short time format that is not a
     // field letter or a blank.
     const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     static const QRegularExpression separator(QStringLiteral("[^hHmsaApPtz' ]"));

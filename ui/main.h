@@ -51,9 +51,10 @@ public:
     // Created with the window and never replaced.
     TAllTask *Tasks = nullptr;
     // The worker of the current or latest run and the progress thread of the current or latest
-    // tool run; none before the first. The window never destroys them: a thread object that is
-    // destroyed while it runs aborts the program, and at exit a run may still be going on (the
-    // program entry then ends without destroying anything).
+    // tool run; none before the first. The window destroys a thread only once it has ended, or
+    // in its own destructor when no run is going on: a thread object that is destroyed while it
+    // runs aborts the program, and at exit a run may still be going on (the program entry then
+    // ends without destroying anything).
     TprocessThread *ProcessThread = nullptr;
     TprogressThread *ProgressThread = nullptr;
     // The run log's path; no file is held open between entries.
