@@ -52,6 +52,62 @@ private slots:
                    "that the original VOB file will be overwritten by the re-mux process !\r\nAre you really "
                    "sure "
                    "it's what you want ?\r\n\r\n(To avoid this, enter a new name for the remuxed file)");
+        // The rest of the table, so that no text can change unnoticed.
+        QTest::newRow("programMissing")
+            << int(msg_programMissing)
+            << QByteArray(" program file is missing,\r\ncheck the path and re-enter it in the option dialog");
+        QTest::newRow("sameNameWarning")
+            << int(msg_sameNameWarning)
+            << QByteArray("Original and muxed Vob file has the same name ! \r\nTherefore the original VOB "
+                          "file will be overwritten during the process.\r\nAbort and rename one of this file "
+                          "to avoid overwriting.");
+        QTest::newRow("commandAborted")
+            << int(msg_commandAborted) << QByteArray(" command line aborted\r\nThis task won't continue.");
+        QTest::newRow("audioDemux") << int(msg_audioDemux) << QByteArray("Audio stream DEMUX in progress...");
+        QTest::newRow("videoDemux") << int(msg_videoDemux) << QByteArray("Video stream DEMUX in progress...");
+        QTest::newRow("remux") << int(msg_remux) << QByteArray("REMUX in progress...");
+        QTest::newRow("titleAuthoring")
+            << int(msg_titleAuthoring) << QByteArray("TITLE authoring (VTS_01_n.IFO) in progress...");
+        QTest::newRow("folderAuthoring")
+            << int(msg_folderAuthoring) << QByteArray("DVD FOLDER authoring (VIDEO_TS.IFO) in progress...");
+        QTest::newRow("openVideoSource")
+            << int(msg_openVideoSource) << QByteArray("Open the video file source");
+        QTest::newRow("selectStreamDest")
+            << int(msg_selectStreamDest) << QByteArray("Select stream file destination");
+        QTest::newRow("openStreamSource")
+            << int(msg_openStreamSource) << QByteArray("Open the stream source");
+        QTest::newRow("selectRemuxedDest")
+            << int(msg_selectRemuxedDest) << QByteArray("Select the remuxed video file destination");
+        QTest::newRow("selectDvdFolder")
+            << int(msg_selectDvdFolder)
+            << QByteArray("Select the folder in which the VIDEO_TS folder will be created");
+        QTest::newRow("openChapterFile")
+            << int(msg_openChapterFile) << QByteArray("Open the text file that contains chapters locations");
+        QTest::newRow("fileMissing") << int(msg_fileMissing)
+                                     << QByteArray(" file is missing !!!\r\nPlease re-enter a correct path");
+        QTest::newRow("notEnoughSpace")
+            << int(msg_notEnoughSpace)
+            << QByteArray("There is not enough free space on destination drive to process ");
+        QTest::newRow("noLogFile") << int(msg_noLogFile)
+                                   << QByteArray("No log file exists at the moment !\r\nIt should be "
+                                                 "automatically created once some tasks will be run.");
+        QTest::newRow("abortedByUser")
+            << int(msg_abortedByUser) << QByteArray("==>> Tasks process aborted by user !!!!!!!!!!!");
+        QTest::newRow("demuxedTo") << int(msg_demuxedTo) << QByteArray("demuxed to :");
+        QTest::newRow("remuxedTo") << int(msg_remuxedTo) << QByteArray("remuxed to :");
+        QTest::newRow("reauthoredInto") << int(msg_reauthoredInto) << QByteArray("re-authored into :");
+        QTest::newRow("withChapters") << int(msg_withChapters) << QByteArray("with chapters :");
+        QTest::newRow("enterProjectName")
+            << int(msg_enterProjectName) << QByteArray("Enter the project name");
+        QTest::newRow("projectSaving") << int(msg_projectSaving) << QByteArray("Project save in progress...");
+        QTest::newRow("projectLoading")
+            << int(msg_projectLoading) << QByteArray("Project load in progress...");
+        QTest::newRow("deleteWarning")
+            << int(msg_deleteWarning)
+            << QByteArray(
+                   "Be CAREFULL !!!\r\nIt's a point of no return! If you suppress the source file when the "
+                   "task is done,\r\nyou won't be able to re-do it later (if a problem occurs for instance "
+                   "!).\r\nTherefore choose this, only if you are sure of what you are doing.");
     }
     void exactTexts()
     {
