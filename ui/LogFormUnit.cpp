@@ -2,11 +2,9 @@
 
 #include "platform/errors.h"
 #include "platform/gui/application.h"
-
 #include "ui_LogFormUnit.h"
 
 #include <QPushButton>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <system_error>
@@ -46,33 +44,21 @@ QString readTextFile(const std::string &path)
     return text;
 }
 
-// Runs a command of the window; an error it raises goes to the application's error box.
-template <typename Command>
-void guarded(Command command)
-{
-    try {
-        command();
-    } catch (const Exception &error) {
-        TApplication::ShowException(error);
-    }
-}
-
 } // namespace
 
 TLogForm::TLogForm(const std::string &fileName, QWidget *owner)
     : QWidget(owner, Qt::Window), FileName(fileName), ui(std::make_unique<Ui::TLogForm>())
 {
-    QFont face = font();
-    face.setPixelSize(11);
-    setFont(face);
+    setFont(FormFont());
     ui->setupUi(this);
     designSize = size();
     textDesign = ui->edt_textFile->geometry();
     okDesign = ui->btn_OK->geometry();
     refreshDesign = ui->btn_refresh->geometry();
 
-    connect(ui->btn_OK, &QPushButton::clicked, this, [this] { guarded([this] { btn_OKClick(); }); });
-    connect(ui->btn_refresh, &QPushButton::clicked, this, [this] { guarded([this] { btn_refreshClick(); }); });
+    connect(ui->btn_OK, &QPushButton::clicked, this, [this] { Guarded([this] { btn_OKClick(); }); });
+    connect(ui->btn_refresh, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btn_refreshClick(); }); });
 
     LoadFile();
 }

@@ -23,14 +23,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
 {
     ui->setupUi(this);
 
-    QFont face = font();
-    face.setFamily(QStringLiteral("Sans Serif"));
-    face.setStyleHint(QFont::SansSerif);
-    face.setPixelSize(11);
-    setFont(face);
-    QFont startFace = face;
+    setFont(FormFont());
+    QFont startFace = FormFont(13);
     startFace.setBold(true);
-    startFace.setPixelSize(13);
     ui->btn_startTasks->setFont(startFace);
 
     QFile side(QStringLiteral(":/images/sidePicture.jpg"));

@@ -23,17 +23,6 @@ const char *const ProgramVersion = "2.0.0";
 // The file a dialog was last closed with, offered again at its next use.
 const char *const LastFileProperty = "quillfenLastFile";
 
-// Runs a command given by the user; an error it raises goes to the application's error box.
-template <typename Command>
-void Guarded(Command command)
-{
-    try {
-        command();
-    } catch (const Exception &error) {
-        TApplication::ShowException(error);
-    }
-}
-
 // The hourglass and a status text from construction until the command ends, however it ends;
 // the status line is empty afterwards, whatever it showed before.
 class BusyStatus

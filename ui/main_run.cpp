@@ -32,17 +32,6 @@ double Now()
     return RunLog::ToDays(QDateTime::currentDateTime());
 }
 
-// Runs a command given by the user; an error it raises goes to the application's error box.
-template <typename Command>
-void Guarded(Command command)
-{
-    try {
-        command();
-    } catch (const Exception &error) {
-        TApplication::ShowException(error);
-    }
-}
-
 } // namespace
 
 void TForm1::btn_startTasksClick()

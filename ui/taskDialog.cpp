@@ -112,26 +112,13 @@ void TFileChooser::accept()
     QFileDialog::accept();
 }
 
-template <class F> void TFormTaskManager::guarded(F handler)
-{
-    try {
-        handler();
-    } catch (const Exception &error) {
-        TApplication::ShowException(error);
-    }
-}
-
 TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
     : QDialog(owner), ui(new Ui::TFormTaskManager), OpenDialog1(new TFileChooser(TFileChooser::Open, this)),
       SaveDialog1(new TFileChooser(TFileChooser::Save, this)), Task(task)
 {
     ui->setupUi(this);
 
-    QFont face = font();
-    face.setFamily(QStringLiteral("Sans Serif"));
-    face.setStyleHint(QFont::SansSerif);
-    face.setPixelSize(11);
-    setFont(face);
+    setFont(FormFont());
 
     // Panels in the button face on the workspace colour, navy titles, bold step switches.
     QPalette workspace = palette();
@@ -183,20 +170,20 @@ TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
 
     // Every change of a tick runs its handler, whether the user or the program made it.
     connect(ui->chb_Demux, &QCheckBox::toggled, this,
-            [this] { guarded([this] { disableUselessControls(); }); });
+            [this] { Guarded([this] { disableUselessControls(); }); });
     connect(ui->chb_remux, &QCheckBox::toggled, this,
-            [this] { guarded([this] { disableUselessControls(); }); });
+            [this] { Guarded([this] { disableUselessControls(); }); });
     connect(ui->chb_author, &QCheckBox::toggled, this,
-            [this] { guarded([this] { disableUselessControls(); }); });
+            [this] { Guarded([this] { disableUselessControls(); }); });
     connect(ui->chb_deleteOrigVob, &QCheckBox::toggled, this,
-            [this] { guarded([this] { chb_deleteOrigVobClick(); }); });
+            [this] { Guarded([this] { chb_deleteOrigVobClick(); }); });
     connect(ui->chb_deleteStreams, &QCheckBox::toggled, this,
-            [this] { guarded([this] { chb_deleteStreamsClick(); }); });
+            [this] { Guarded([this] { chb_deleteStreamsClick(); }); });
     connect(ui->chb_deleteVob, &QCheckBox::toggled, this,
-            [this] { guarded([this] { chb_deleteVobClick(); }); });
+            [this] { Guarded([this] { chb_deleteVobClick(); }); });
     auto onClick = [this](QPushButton *button, void (TFormTaskManager::*handler)()) {
         connect(button, &QPushButton::clicked, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     onClick(ui->btn_ImportChapter, &TFormTaskManager::btn_ImportChapterClick);
     onClick(ui->btnOK, &TFormTaskManager::btnOKClick);

@@ -87,8 +87,6 @@ protected:
 private:
     void setChapterBox(const std::string &text);
     void importCellTimes(const std::string &path);
-    // Runs a handler of a control; an error that it raises goes to the general error box.
-    template <class F> void guarded(F handler);
 
     struct Anchored
     {

@@ -32,6 +32,15 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+QFont FormFont(int pixelSize)
+{
+    QFont face = QApplication::font();
+    face.setFamily(QStringLiteral("Sans Serif"));
+    face.setStyleHint(QFont::SansSerif);
+    face.setPixelSize(pixelSize);
+    return face;
+}
+
 void TApplication::ShowException(const std::exception &error)
 {
     exceptionHandler(error);
