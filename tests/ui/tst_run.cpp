@@ -421,16 +421,28 @@ void TestRun::abortBeforeTheWorkerBegan()
 {
     addToList(demuxTask(QStringLiteral("a")));
     addToList(demuxTask(QStringLiteral("b")));
-    SetItemPicture(1, TForm1::ImageDone);
-    {
-        // The worker's thread cannot begin before the abort below.
-        RunsFirstOnThisCpu first;
-        if (!first.active)
-            QSKIP("real-time scheduling is not permitted here");
-        form->btn_startTasksClick();
-        form->btn_AbortTasksClick();
+    // Running first on one CPU keeps the worker's new thread from beginning before the abort
+    // below, unless the main thread is made to sleep in between (a page fault on a loaded
+    // machine, say). Such an attempt tests nothing, so it is run again; a worker that ran its
+    // body although stopped first would run it in every attempt.
+    bool bodySkipped = false;
+    for (int attempt = 0; attempt < 20 && !bodySkipped; ++attempt) {
+        QFile::remove(path(QStringLiteral("runs")));
+        SetItemPicture(0, TForm1::ImageNone);
+        SetItemPicture(1, TForm1::ImageDone);
+        for (TLogForm *viewer : visibleViewers(*form))
+            viewer->hide();
+        {
+            RunsFirstOnThisCpu first;
+            if (!first.active)
+                QSKIP("real-time scheduling is not permitted here");
+            form->btn_startTasksClick();
+            form->btn_AbortTasksClick();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+        bodySkipped = toolRuns().isEmpty() && picture(0) == TForm1::ImageNone;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+    QVERIFY2(bodySkipped, "the worker ran its body although the stop came before its thread began");
     compareLog(Lines().abort().end());
     QVERIFY(toolRuns().isEmpty());
     QCOMPARE(picture(0), int(TForm1::ImageNone));
