@@ -104,7 +104,7 @@ public:
         // A failed test may leave a run going: let it end before the window goes.
         writeFile(path("go"), 0);
         if (form->TasksRunning)
-            QTest::qWaitFor([this] { return !form->TasksRunning; }, kWait);
+            (void)QTest::qWaitFor([this] { return !form->TasksRunning; }, kWait);
         form.reset();
         QFile::remove(logPath());
     }

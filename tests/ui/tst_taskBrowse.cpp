@@ -117,7 +117,7 @@ private slots:
             auto *model = d->findChild<QFileSystemModel *>();
             const QModelIndex folder = model ? model->index(dir().filePath("f")) : QModelIndex();
             if (model)
-                QTest::qWaitFor([&] { return model->rowCount(folder) >= 2; }, 30000);
+                (void)QTest::qWaitFor([&] { return model->rowCount(folder) >= 2; }, 30000);
             for (int i = 0; model && i < model->rowCount(folder); ++i) {
                 const QModelIndex item = model->index(i, 0, folder);
                 if (item.flags() & Qt::ItemIsEnabled)
