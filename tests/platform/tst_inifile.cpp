@@ -1,54 +1,11 @@
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "support/core/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
-
-namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
-
-// Limits the size of any file the process writes, so a write fails part-way as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
-
-} // namespace
 
 class TestIniFile : public QObject
 {
@@ -131,7 +88,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath("q.ini");
-        WriteAll(path, text);
+        writeFile(path, text);
         const TMemIniFile ini(path.toStdString());
         QCOMPARE(
             QString::fromStdString(ini.ReadString(section.toStdString(), key.toStdString(), "<default>")),
@@ -143,7 +100,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("q.ini");
-        WriteAll(path, "[\xff]\r\nx=1\r\n[\xfe]\r\nx=2\r\n");
+        writeFile(path, "[\xff]\r\nx=1\r\n[\xfe]\r\nx=2\r\n");
         const TMemIniFile ini(path.toStdString());
         QCOMPARE(ini.ReadString("\xfe", "x", "d"), std::string("2"));
         QCOMPARE(ini.ReadString("\xff", "x", "d"), std::string("1"));
@@ -202,14 +159,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("q.ini");
         if (!before.isNull())
-            WriteAll(path, before);
+            writeFile(path, before);
         TMemIniFile ini(path.toStdString());
         ini.WriteString("software path", "demuxing", "/d");
         ini.WriteString("software path", "muxing", "/m");
         ini.WriteString("software path", "authoring", "/a");
         ini.WriteString("various", "standard", "PAL");
         ini.UpdateFile();
-        QCOMPARE(ReadAll(path), after);
+        QCOMPARE(readFile(path), after);
         // What was written reads back the same.
         const TMemIniFile again(path.toStdString());
         QCOMPARE(again.ReadString("software path", "demuxing", ""), std::string("/d"));
@@ -222,14 +179,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("q.ini");
         const QByteArray earlier("[various]\r\nstandard=NTSC\r\n\r\n");
-        WriteAll(path, earlier);
+        writeFile(path, earlier);
         TMemIniFile ini(path.toStdString());
         ini.WriteString("software path", "demuxing", QByteArray(4096, 'x').toStdString());
         {
             const FileSizeLimit limit(64);
             QVERIFY_THROWS_EXCEPTION(EFCreateError, ini.UpdateFile());
         }
-        QCOMPARE(ReadAll(path), earlier);
+        QCOMPARE(readFile(path), earlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"q.ini"});
     }
 

@@ -2,6 +2,7 @@
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "support/core/files.h"
 #include "support/gui/modal.h"
 #include "ui/AboutDialog.h"
 #include "ui/main.h"
@@ -33,19 +34,6 @@ std::vector<std::string> shownErrors;
 void recordError(const std::exception &error)
 {
     shownErrors.emplace_back(error.what());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Leaves a picture of the box when QUILLFEN_SCREENSHOTS names a folder.

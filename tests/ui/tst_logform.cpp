@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/gui/application.h"
+#include "support/core/files.h"
 #include "ui/LogFormUnit.h"
 
 #include <QFile>
@@ -30,21 +31,6 @@ QPlainTextEdit *textBox(QWidget *form)
 QPushButton *button(QWidget *form, const char *name)
 {
     return form->findChild<QPushButton *>(QLatin1String(name));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "support/core/files.h"
 #include "support/gui/modal.h"
 #include "ui/main.h"
 #include "ui/option.h"
@@ -15,9 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -358,20 +357,15 @@ private slots:
         TFormOptions dialog(nullptr);
         dialog.show();
         dialog.ui->lst_standard->setEditText("PAL");
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &small);
         bool raised = false;
-        try {
-            dialog.btn_okClick();
-        } catch (const EFCreateError &) {
-            raised = true;
+        {
+            const FileSizeLimit limit(16);
+            try {
+                dialog.btn_okClick();
+            } catch (const EFCreateError &) {
+                raised = true;
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
         QVERIFY(raised);
         QVERIFY(dialog.isVisible());
         QCOMPARE(Str(VideoStandard), QStringLiteral("PAL"));

@@ -1,6 +1,7 @@
 #include "engine/task.h"
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
+#include "support/core/files.h"
 #include "support/gui/modal.h"
 #include "ui/main.h"
 #include "ui/projectFile.h"
@@ -15,10 +16,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <csignal>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -71,42 +70,6 @@ QStringList rows(TForm1 &form)
         out << list->topLevelItem(i)->text(0) + QLatin1Char(' ') + list->topLevelItem(i)->text(1);
     return out;
 }
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Files this process writes may not grow beyond a few bytes while it lives, as on a full disk.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    rlimit saved{};
-    void (*previous)(int) = nullptr;
-};
 
 // What the window showed while a dialog was open.
 struct Busy
@@ -305,7 +268,7 @@ void TestProjectCommands::everyOutcomeRestoresCursorAndStatus()
         };
     else if (outcome == QLatin1String("full disk"))
         answer = [&limit, path](QFileDialog *d) {
-            limit = std::make_unique<FileSizeLimit>();
+            limit = std::make_unique<FileSizeLimit>(8);
             Answer::chooseFile(path)(d);
         };
     else

@@ -1,5 +1,6 @@
 #include "engine/task.h"
 #include "platform/errors.h"
+#include "support/core/files.h"
 #include "ui/projectFile.h"
 
 #include <QBuffer>
@@ -8,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -84,19 +83,6 @@ void readBytes(TAllTask &tasks, const QByteArray &bytes)
     ProjectFile::Read(tasks, buffer, "test.qfp");
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Serves the first bytes of its data, then fails every read, as a disk with a bad sector does.
 class FailingDevice : public QIODevice
 {
@@ -121,30 +107,6 @@ protected:
 private:
     QByteArray served;
     qint64 pos = 0;
-};
-
-// Limits the size of files this process may write, so that a write fails part-way as on a
-// full disk. Root is bound by the limit too.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/formatsettings.h"
+#include "support/core/files.h"
 #include "ui/runLog.h"
 
 #include <QDir>
@@ -13,14 +14,6 @@
 #include <system_error>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 QDateTime at(int h, int m, int s, int ms = 0)
 {

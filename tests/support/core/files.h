@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <csignal>
+#include <sys/resource.h>
+
+// Whole-file reads and writes for tests that set up or inspect files on disk.
+
+// Writes bytes to path, replacing what was there; fails the running test when it cannot.
+void writeFile(const QString &path, const QByteArray &bytes);
+// The bytes of path; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+// Limits the size of files this process may write while it lives, so that a write fails
+// part-way as on a full disk. Root is bound by the limit too; SIGXFSZ is ignored meanwhile so
+// the write returns an error instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+};
