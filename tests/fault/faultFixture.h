@@ -10,6 +10,7 @@
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "support/gui/recorders.h"
 #include "ui/LogFormUnit.h"
 #include "ui/main.h"
 
@@ -28,25 +29,11 @@ namespace Fault {
 
 constexpr int kWait = 120000;
 
-struct Box
-{
-    std::string text;
-    MessageBox::Icon icon;
-    MessageBox::Buttons buttons;
-};
-
-inline std::vector<Box> &boxes()
-{
-    static std::vector<Box> recorded;
-    return recorded;
-}
-
-// The texts of the errors the application showed in its error box.
-inline std::vector<std::string> &shownErrors()
-{
-    static std::vector<std::string> recorded;
-    return recorded;
-}
+using Recorders::Box;
+using Recorders::boxes;
+using Recorders::logPath;
+using Recorders::readLog;
+using Recorders::shownErrors;
 
 inline void installRecorders()
 {
@@ -55,18 +42,6 @@ inline void installRecorders()
         return MessageBox::Result::Ok;
     });
     TApplication::SetExceptionHandler([](const std::exception &error) { shownErrors().emplace_back(error.what()); });
-}
-
-// The run log: the test program's own path with ".log", so each test program has its own.
-inline QString logPath()
-{
-    return QString::fromStdString(Paths::ChangeFileExt(Paths::ProgramPath(), ".log"));
-}
-
-inline QByteArray readLog()
-{
-    QFile file(logPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline qint64 sizeOf(const std::string &path)

@@ -3,6 +3,7 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "support/core/files.h"
+#include "support/gui/recorders.h"
 #include "support/gui/modal.h"
 #include "ui/AboutDialog.h"
 #include "ui/main.h"
@@ -29,12 +30,8 @@
 
 namespace {
 
-std::vector<std::string> shownErrors;
-
-void recordError(const std::exception &error)
-{
-    shownErrors.emplace_back(error.what());
-}
+using Recorders::recordError;
+using Recorders::shownErrors;
 
 // Leaves a picture of the box when QUILLFEN_SCREENSHOTS names a folder.
 void screenshot(QWidget &window, const char *name)
@@ -79,7 +76,7 @@ private slots:
     void initTestCase() { TApplication::SetExceptionHandler(recordError); }
     void init()
     {
-        shownErrors.clear();
+        shownErrors().clear();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         licence = dir->filePath(QStringLiteral("gpl.txt"));

@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "platform/gui/application.h"
 #include "support/core/files.h"
+#include "support/gui/recorders.h"
 #include "ui/LogFormUnit.h"
 
 #include <QFile>
@@ -16,12 +17,8 @@
 
 namespace {
 
-std::vector<std::string> shownErrors;
-
-void recordError(const std::exception &error)
-{
-    shownErrors.emplace_back(error.what());
-}
+using Recorders::recordError;
+using Recorders::shownErrors;
 
 QPlainTextEdit *textBox(QWidget *form)
 {
@@ -43,7 +40,7 @@ private slots:
     void initTestCase() { TApplication::SetExceptionHandler(recordError); }
     void init()
     {
-        shownErrors.clear();
+        shownErrors().clear();
         owner = std::make_unique<QWidget>();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
@@ -165,7 +162,7 @@ void TestLogForm::refreshShowsNewEntriesAndDropsTypedText()
     writeFile(path, "first\r\nsecond\r\n");
     QTest::mouseClick(button(&form, "btn_refresh"), Qt::LeftButton);
     QCOMPARE(textBox(&form)->toPlainText(), QStringLiteral("first\nsecond\n"));
-    QVERIFY(shownErrors.empty());
+    QVERIFY(shownErrors().empty());
     QVERIFY(form.isVisible());
 }
 
@@ -176,8 +173,8 @@ void TestLogForm::refreshOfAVanishedFileKeepsTheText()
     form.show();
     QVERIFY(QFile::remove(path));
     QTest::mouseClick(button(&form, "btn_refresh"), Qt::LeftButton);
-    QCOMPARE(shownErrors.size(), std::size_t(1));
-    QVERIFY2(shownErrors[0].find(path.toStdString()) != std::string::npos, shownErrors[0].c_str());
+    QCOMPARE(shownErrors().size(), std::size_t(1));
+    QVERIFY2(shownErrors()[0].find(path.toStdString()) != std::string::npos, shownErrors()[0].c_str());
     QCOMPARE(textBox(&form)->toPlainText(), QStringLiteral("kept\n"));
     QVERIFY(form.isVisible());
     QVERIFY_THROWS_EXCEPTION(EFOpenError, form.btn_refreshClick());

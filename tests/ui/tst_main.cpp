@@ -4,6 +4,7 @@
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "support/gui/recorders.h"
 #include "ui/gauge.h"
 #include "ui/jpegImage.h"
 #include "ui/main.h"
@@ -29,13 +30,7 @@
 
 namespace {
 
-struct Box
-{
-    std::string text;
-    MessageBox::Icon icon;
-    MessageBox::Buttons buttons;
-};
-std::vector<Box> boxes;
+using Recorders::boxes;
 
 QString SettingsPath()
 {
@@ -105,13 +100,13 @@ private slots:
         }
         MessageBox::SetHandler(
             [](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
-                boxes.push_back({text, icon, buttons});
+                boxes().push_back({text, icon, buttons});
                 return MessageBox::Result::Ok;
             });
     }
     void init()
     {
-        boxes.clear();
+        boxes().clear();
         WriteSettings("[software path]\r\ndemuxing=" + Tool("bbdmux").toUtf8() + "\r\nmuxing=" +
                       Tool("mplex").toUtf8() + "\r\nauthoring=" + Tool("dvdauthor").toUtf8() + "\r\n");
     }
@@ -221,7 +216,7 @@ private slots:
         QCOMPARE(form.StepStartTime, 0.0);
         QVERIFY(!form.ProcessThread);
         QVERIFY(!form.ProgressThread);
-        QVERIFY(boxes.empty());
+        QVERIFY(boxes().empty());
         Screenshot(form, "main_empty.png");
     }
 
@@ -536,12 +531,12 @@ private slots:
         QFile::remove(SettingsPath());
         TForm1 form;
         // Only the first missing tool, the demultiplexer beside the program.
-        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes().size(), size_t(1));
         const std::string expected =
             Paths::ExtractFilePath(Paths::ProgramPath()) + "bbdmux" + Msg(msg_programMissing);
-        QCOMPARE(boxes[0].text, expected);
-        QCOMPARE(boxes[0].icon, MessageBox::Icon::Error);
-        QCOMPARE(boxes[0].buttons, MessageBox::Buttons::Ok);
+        QCOMPARE(boxes()[0].text, expected);
+        QCOMPARE(boxes()[0].icon, MessageBox::Icon::Error);
+        QCOMPARE(boxes()[0].buttons, MessageBox::Buttons::Ok);
         QCOMPARE(VideoStandard, std::string("PAL"));
         QVERIFY(!QFile::exists(SettingsPath()));
     }
@@ -561,7 +556,7 @@ private slots:
             QCOMPARE(errors.size(), size_t(1));
             QVERIFY(
                 QString::fromStdString(errors[0]).startsWith("Cannot open file \"" + SettingsPath() + "\""));
-            QVERIFY(boxes.empty());
+            QVERIFY(boxes().empty());
             QVERIFY(form.Tasks);
             QVERIFY(!form.ui->ProgressBar1->isVisible());
             form.Tasks->Add(MakeTask("a", true, true, true));
@@ -593,7 +588,7 @@ private slots:
         });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!watchdog);
-        QVERIFY(boxes.empty());
+        QVERIFY(boxes().empty());
     }
 
     void gauge()

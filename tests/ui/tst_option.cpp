@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "support/core/files.h"
+#include "support/gui/recorders.h"
 #include "support/gui/modal.h"
 #include "ui/main.h"
 #include "ui/option.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-struct Box
-{
-    std::string text;
-    MessageBox::Icon icon;
-    MessageBox::Buttons buttons;
-};
-std::vector<Box> boxes;
+using Recorders::boxes;
 
 QString SettingsPath()
 {
@@ -86,13 +81,13 @@ private slots:
         QVERIFY(QDir(tools.path()).mkdir("folder"));
         MessageBox::SetHandler(
             [](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
-                boxes.push_back({text, icon, buttons});
+                boxes().push_back({text, icon, buttons});
                 return MessageBox::Result::Ok;
             });
     }
     void init()
     {
-        boxes.clear();
+        boxes().clear();
         QFile::remove(SettingsPath());
         QDir().rmdir(SettingsPath());
     }
@@ -188,12 +183,12 @@ private slots:
         QCOMPARE(dialog.ui->txt_authorExe->text(), expand(author));
         QCOMPARE(dialog.ui->lst_standard->currentText(), standard);
         if (missing.isNull()) {
-            QCOMPARE(boxes.size(), size_t(0));
+            QCOMPARE(boxes().size(), size_t(0));
         } else {
-            QCOMPARE(boxes.size(), size_t(1));
-            QCOMPARE(Str(boxes[0].text), expand(missing) + Str(Msg(msg_programMissing)));
-            QCOMPARE(boxes[0].icon, MessageBox::Icon::Error);
-            QCOMPARE(boxes[0].buttons, MessageBox::Buttons::Ok);
+            QCOMPARE(boxes().size(), size_t(1));
+            QCOMPARE(Str(boxes()[0].text), expand(missing) + Str(Msg(msg_programMissing)));
+            QCOMPARE(boxes()[0].icon, MessageBox::Icon::Error);
+            QCOMPARE(boxes()[0].buttons, MessageBox::Buttons::Ok);
         }
         // Loading never writes.
         QCOMPARE(ReadSettings(), file.isNull() ? QByteArray() : Expand(file));
@@ -242,11 +237,11 @@ private slots:
         dialog.ui->txt_muxExe->setText(mp);
         dialog.ui->txt_authorExe->setText(da);
         dialog.ui->lst_standard->setEditText(standard);
-        boxes.clear();
+        boxes().clear();
         QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
-        QVERIFY(boxes.empty());
+        QVERIFY(boxes().empty());
         QCOMPARE(ReadSettings(), Expand(after));
         QCOMPARE(Str(DemuxExePath), bb);
         QCOMPARE(Str(VideoStandard), standard);
@@ -269,8 +264,8 @@ private slots:
         dialog.ui->txt_muxExe->setText(tools.filePath("gone"));
         dialog.ui->lst_standard->setEditText("PAL");
         QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
-        QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(Str(boxes[0].text), tools.filePath("gone") + Str(Msg(msg_programMissing)));
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(Str(boxes()[0].text), tools.filePath("gone") + Str(Msg(msg_programMissing)));
         QVERIFY(dialog.isVisible());
         QCOMPARE(Str(DemuxExePath), typedDemux);
         QCOMPARE(Str(MuxExePath), tools.filePath("gone"));
@@ -311,11 +306,11 @@ private slots:
     void emptyPathOnOk()
     {
         TFormOptions dialog(nullptr);
-        boxes.clear();
+        boxes().clear();
         dialog.ui->txt_demuxExe->clear();
         dialog.btn_okClick();
-        QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(boxes[0].text, Msg(msg_programMissing));
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(boxes()[0].text, Msg(msg_programMissing));
         QVERIFY(!QFile::exists(SettingsPath()));
     }
 
@@ -344,7 +339,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EFOpenError, TFormOptions(nullptr));
         QCOMPARE(DemuxExePath, std::string("before"));
         QCOMPARE(VideoStandard, std::string("before"));
-        QVERIFY(boxes.empty());
+        QVERIFY(boxes().empty());
     }
 
     // A write that fails part-way (as on a full disk): the platform's error, the dialog stays
@@ -442,7 +437,7 @@ private slots:
         QVERIFY(modal.unexpected().isEmpty());
         QVERIFY(form.findChildren<TFormOptions *>().isEmpty());
         QCOMPARE(Str(DemuxExePath), bb);
-        QVERIFY(boxes.empty());
+        QVERIFY(boxes().empty());
     }
 
     // The Options entry creates a new dialog, which reads the file again.
@@ -451,7 +446,7 @@ private slots:
         WriteSettings(
             Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/dvdauthor\r\n"));
         TForm1 form;
-        QVERIFY(boxes.empty());
+        QVERIFY(boxes().empty());
         QCOMPARE(Str(VideoStandard), QStringLiteral("PAL"));
         WriteSettings(Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\nauthoring=@/none\r\n"
                              "[various]\r\nstandard=NTSC\r\n"));
@@ -466,8 +461,8 @@ private slots:
         QCOMPARE(shownStandard, QStringLiteral("NTSC"));
         QCOMPARE(Str(VideoStandard), QStringLiteral("NTSC"));
         // The box for the missing tool came first, then the dialog opened all the same.
-        QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(Str(boxes[0].text), tools.filePath("none") + Str(Msg(msg_programMissing)));
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(Str(boxes()[0].text), tools.filePath("none") + Str(Msg(msg_programMissing)));
         QVERIFY(form.findChildren<TFormOptions *>().isEmpty());
     }
 };

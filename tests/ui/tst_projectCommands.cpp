@@ -2,6 +2,7 @@
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "support/core/files.h"
+#include "support/gui/recorders.h"
 #include "support/gui/modal.h"
 #include "ui/main.h"
 #include "ui/projectFile.h"
@@ -22,12 +23,8 @@
 
 namespace {
 
-std::vector<std::string> shownErrors;
-
-void recordError(const std::exception &error)
-{
-    shownErrors.emplace_back(error.what());
-}
+using Recorders::recordError;
+using Recorders::shownErrors;
 
 Ttask *makeTask(const std::string &tag, bool demux, bool remux, bool author)
 {
@@ -96,7 +93,7 @@ private slots:
     }
     void init()
     {
-        shownErrors.clear();
+        shownErrors().clear();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         window = std::make_unique<TForm1>();
@@ -180,7 +177,7 @@ void TestProjectCommands::saveWritesTheList()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
     QCOMPARE(readFile(dir->filePath(written)), QByteArray::fromStdString(ProjectFile::Text(*window->Tasks)));
     QCOMPARE(window->Tasks->Count(), 3);
-    QVERIFY(shownErrors.empty());
+    QVERIFY(shownErrors().empty());
 }
 
 void TestProjectCommands::openReplacesTheList()
@@ -207,7 +204,7 @@ void TestProjectCommands::openReplacesTheList()
     QVERIFY(!window->SelectedItem());
     QVERIFY(!window->ui->btn_removeVob->isEnabled());
     QVERIFY(window->ui->btn_startTasks->isEnabled());
-    QVERIFY(shownErrors.empty());
+    QVERIFY(shownErrors().empty());
 }
 
 // Save, quit, start again, open: everything equal.
@@ -227,7 +224,7 @@ void TestProjectCommands::restartedProgramOpensWhatWasSaved()
     run(open(), Answer::chooseFile(path + ".qfp"));
     QCOMPARE(fields(*window->Tasks), before);
     QCOMPARE(rows(*window), (QStringList{"0 /src/a.VOB", "1 /st/b.m2v", "2 /rx/c.VOB"}));
-    QVERIFY(shownErrors.empty());
+    QVERIFY(shownErrors().empty());
 }
 
 void TestProjectCommands::everyOutcomeRestoresCursorAndStatus_data()
@@ -280,10 +277,11 @@ void TestProjectCommands::everyOutcomeRestoresCursorAndStatus()
     QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window->ui->lab_statusText->text(), QString());
     if (error.isEmpty()) {
-        QVERIFY(shownErrors.empty());
+        QVERIFY(shownErrors().empty());
     } else {
-        QCOMPARE(shownErrors.size(), std::size_t(1));
-        QVERIFY2(QString::fromStdString(shownErrors.front()).contains(error), shownErrors.front().c_str());
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(shownErrors().front()).contains(error),
+                 shownErrors().front().c_str());
     }
     QCOMPARE(window->Tasks->Count(), tasksAfter);
     QCOMPARE(window->ui->ListView1->topLevelItemCount(), tasksAfter);

@@ -6,6 +6,7 @@
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "support/gui/recorders.h"
 #include "ui/LogFormUnit.h"
 #include "ui/main.h"
 #include "engine/language.h"
@@ -22,29 +23,12 @@
 
 namespace RunFixture {
 
-struct Box
-{
-    std::string text;
-    MessageBox::Icon icon;
-    MessageBox::Buttons buttons;
-};
-
-inline std::vector<Box> &boxes()
-{
-    static std::vector<Box> recorded;
-    return recorded;
-}
-
-inline std::vector<std::string> &shownErrors()
-{
-    static std::vector<std::string> recorded;
-    return recorded;
-}
-
-inline void recordError(const std::exception &error)
-{
-    shownErrors().emplace_back(error.what());
-}
+using Recorders::Box;
+using Recorders::boxes;
+using Recorders::logPath;
+using Recorders::readLog;
+using Recorders::recordError;
+using Recorders::shownErrors;
 
 // Every box answers with its first button, as a user pressing Enter would.
 inline void installRecorders()
@@ -62,20 +46,6 @@ inline void clearRecords()
 {
     boxes().clear();
     shownErrors().clear();
-}
-
-// The run log: the test program's own path with ".log", so each test program has its own.
-inline QString logPath()
-{
-    return QString::fromStdString(Paths::ChangeFileExt(Paths::ProgramPath(), ".log"));
-}
-
-inline QByteArray readLog()
-{
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 // True when every line break of the log is CR LF.

@@ -1,0 +1,37 @@
+#include "recorders.h"
+
+#include "platform/paths.h"
+
+#include <QFile>
+
+namespace Recorders {
+
+std::vector<Box> &boxes()
+{
+    static std::vector<Box> recorded;
+    return recorded;
+}
+
+std::vector<std::string> &shownErrors()
+{
+    static std::vector<std::string> recorded;
+    return recorded;
+}
+
+void recordError(const std::exception &error)
+{
+    shownErrors().emplace_back(error.what());
+}
+
+QString logPath()
+{
+    return QString::fromStdString(Paths::ChangeFileExt(Paths::ProgramPath(), ".log"));
+}
+
+QByteArray readLog()
+{
+    QFile file(logPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace Recorders
