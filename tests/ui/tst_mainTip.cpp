@@ -28,6 +28,18 @@ QString Joined(const QStringList &lines)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+// A task with a file for each path field, the paths the expected tips name.
+Ttask WithPaths()
+{
+    Ttask task;
+    task.SourceVobPath = "/s.VOB";
+    task.VideoStreamPath = "/v.m2v";
+    task.AudioStreamPath = "/a.ac3";
+    task.RemuxedVobPath = "/r.VOB";
+    task.DvdFolderPath = "/dvd";
+    return task;
+}
+
 } // namespace
 
 class TestMainTip : public QObject
@@ -162,12 +174,7 @@ private slots:
         QFETCH(bool, author);
         QFETCH(bool, deletes);
         QFETCH(QStringList, lines);
-        Ttask task;
-        task.SourceVobPath = "/s.VOB";
-        task.VideoStreamPath = "/v.m2v";
-        task.AudioStreamPath = "/a.ac3";
-        task.RemuxedVobPath = "/r.VOB";
-        task.DvdFolderPath = "/dvd";
+        Ttask task = WithPaths();
         task.Chapters = "00:00:01,00:00:02";
         task.DoDemux = demux;
         task.DoRemux = remux;
@@ -189,12 +196,7 @@ private slots:
     {
         QFETCH(int, which);
         QFETCH(QStringList, marked);
-        Ttask task;
-        task.SourceVobPath = "/s.VOB";
-        task.VideoStreamPath = "/v.m2v";
-        task.AudioStreamPath = "/a.ac3";
-        task.RemuxedVobPath = "/r.VOB";
-        task.DvdFolderPath = "/dvd";
+        Ttask task = WithPaths();
         task.DeleteSourceVob = which == 0;
         task.DeleteStreams = which == 1;
         task.DeleteRemuxedVob = which == 2;
