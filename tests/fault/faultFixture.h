@@ -37,11 +37,8 @@ using Recorders::shownErrors;
 
 inline void installRecorders()
 {
-    MessageBox::SetHandler([](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
-        boxes().push_back({text, icon, buttons});
-        return MessageBox::Result::Ok;
-    });
-    TApplication::SetExceptionHandler([](const std::exception &error) { shownErrors().emplace_back(error.what()); });
+    MessageBox::SetHandler(Recorders::recordBoxAnswerOk);
+    TApplication::SetExceptionHandler(Recorders::recordError);
 }
 
 inline qint64 sizeOf(const std::string &path)

@@ -31,6 +31,7 @@
 namespace {
 
 using Recorders::boxes;
+using Recorders::recordBoxAnswerOk;
 
 QString SettingsPath()
 {
@@ -98,11 +99,7 @@ private slots:
             QFile file(Tool(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        MessageBox::SetHandler(
-            [](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
-                boxes().push_back({text, icon, buttons});
-                return MessageBox::Result::Ok;
-            });
+        MessageBox::SetHandler(recordBoxAnswerOk);
     }
     void init()
     {

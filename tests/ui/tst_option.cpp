@@ -23,6 +23,7 @@
 namespace {
 
 using Recorders::boxes;
+using Recorders::recordBoxAnswerOk;
 
 QString SettingsPath()
 {
@@ -79,11 +80,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir(tools.path()).mkdir("folder"));
-        MessageBox::SetHandler(
-            [](const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons) {
-                boxes().push_back({text, icon, buttons});
-                return MessageBox::Result::Ok;
-            });
+        MessageBox::SetHandler(recordBoxAnswerOk);
     }
     void init()
     {

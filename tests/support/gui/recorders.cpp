@@ -18,6 +18,13 @@ std::vector<std::string> &shownErrors()
     return recorded;
 }
 
+MessageBox::Result recordBoxAnswerOk(const std::string &text, MessageBox::Icon icon,
+                                     MessageBox::Buttons buttons)
+{
+    boxes().push_back({text, icon, buttons});
+    return MessageBox::Result::Ok;
+}
+
 void recordError(const std::exception &error)
 {
     shownErrors().emplace_back(error.what());

@@ -26,6 +26,10 @@ std::vector<Box> &boxes();
 // The texts of the errors the application showed in its error box.
 std::vector<std::string> &shownErrors();
 
+// A MessageBox handler that adds the box to boxes() and answers Ok, whatever its buttons.
+MessageBox::Result recordBoxAnswerOk(const std::string &text, MessageBox::Icon icon,
+                                     MessageBox::Buttons buttons);
+
 // An exception handler for TApplication::SetExceptionHandler that adds to shownErrors().
 void recordError(const std::exception &error);
 
