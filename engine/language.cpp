@@ -4,51 +4,19 @@
 
 #include <QFile>
 
+#include <iterator>
+
 // On the project's web site, the one the about box names.
 const char *const HelpPageUrl = "https://quillfen.example.org/help/size-check.html";
 
 namespace {
 
-const char *const Names[MsgCount] = {
-    "msg_commandFailed",
-    "msg_programMissing",
-    "msg_sameNameWarning",
-    "msg_fileDoesntExist",
-    "msg_commandAborted",
-    "msg_newTaskStarted",
-    "msg_done",
-    "msg_audioDemux",
-    "msg_videoDemux",
-    "msg_remux",
-    "msg_titleAuthoring",
-    "msg_folderAuthoring",
-    "msg_deleted",
-    "msg_openVideoSource",
-    "msg_selectStreamDest",
-    "msg_openStreamSource",
-    "msg_selectRemuxedDest",
-    "msg_selectDvdFolder",
-    "msg_openChapterFile",
-    "msg_remuxedSameNameWarning",
-    "msg_after",
-    "msg_allTasksFinished",
-    "msg_fileMissing",
-    "msg_notEnoughSpace",
-    "msg_noLogFile",
-    "msg_abortedByUser",
-    "msg_demuxedTo",
-    "msg_remuxedTo",
-    "msg_reauthoredInto",
-    "msg_withChapters",
-    "msg_tmpMeaning",
-    "msg_enterProjectName",
-    "msg_projectSaving",
-    "msg_projectLoading",
-    "msg_fileSizeMismatch",
-    "msg_videoTsSizeMismatch",
-    "msg_deleteWarning",
-    "msg_dirCantBeCreated",
+const char *const Names[] = {
+#define QUILLFEN_MESSAGE_NAME(name) #name,
+    QUILLFEN_MESSAGES(QUILLFEN_MESSAGE_NAME)
+#undef QUILLFEN_MESSAGE_NAME
 };
+static_assert(std::size(Names) == MsgCount);
 
 // The quoted text after the tab, escapes resolved.
 std::string Unquote(const QByteArray &field, const char *name)

@@ -6,45 +6,53 @@
 // stored in the resource table ":/messages/messages.txt". Msg(msg_done) loads the text afresh
 // on each call and returns the caller's own copy. Any thread may call it: it reads only the
 // compiled-in resources.
+//
+// QUILLFEN_MESSAGES lists every message once, by its name in the table; MsgId and the names
+// MsgName returns are made from it, in this order.
+#define QUILLFEN_MESSAGES(X)      \
+    X(msg_commandFailed)          \
+    X(msg_programMissing)         \
+    X(msg_sameNameWarning)        \
+    X(msg_fileDoesntExist)        \
+    X(msg_commandAborted)         \
+    X(msg_newTaskStarted)         \
+    X(msg_done)                   \
+    X(msg_audioDemux)             \
+    X(msg_videoDemux)             \
+    X(msg_remux)                  \
+    X(msg_titleAuthoring)         \
+    X(msg_folderAuthoring)        \
+    X(msg_deleted)                \
+    X(msg_openVideoSource)        \
+    X(msg_selectStreamDest)       \
+    X(msg_openStreamSource)       \
+    X(msg_selectRemuxedDest)      \
+    X(msg_selectDvdFolder)        \
+    X(msg_openChapterFile)        \
+    X(msg_remuxedSameNameWarning) \
+    X(msg_after)                  \
+    X(msg_allTasksFinished)       \
+    X(msg_fileMissing)            \
+    X(msg_notEnoughSpace)         \
+    X(msg_noLogFile)              \
+    X(msg_abortedByUser)          \
+    X(msg_demuxedTo)              \
+    X(msg_remuxedTo)              \
+    X(msg_reauthoredInto)         \
+    X(msg_withChapters)           \
+    X(msg_tmpMeaning)             \
+    X(msg_enterProjectName)       \
+    X(msg_projectSaving)          \
+    X(msg_projectLoading)         \
+    X(msg_fileSizeMismatch)       \
+    X(msg_videoTsSizeMismatch)    \
+    X(msg_deleteWarning)          \
+    X(msg_dirCantBeCreated)
+
 enum MsgId {
-    msg_commandFailed,
-    msg_programMissing,
-    msg_sameNameWarning,
-    msg_fileDoesntExist,
-    msg_commandAborted,
-    msg_newTaskStarted,
-    msg_done,
-    msg_audioDemux,
-    msg_videoDemux,
-    msg_remux,
-    msg_titleAuthoring,
-    msg_folderAuthoring,
-    msg_deleted,
-    msg_openVideoSource,
-    msg_selectStreamDest,
-    msg_openStreamSource,
-    msg_selectRemuxedDest,
-    msg_selectDvdFolder,
-    msg_openChapterFile,
-    msg_remuxedSameNameWarning,
-    msg_after,
-    msg_allTasksFinished,
-    msg_fileMissing,
-    msg_notEnoughSpace,
-    msg_noLogFile,
-    msg_abortedByUser,
-    msg_demuxedTo,
-    msg_remuxedTo,
-    msg_reauthoredInto,
-    msg_withChapters,
-    msg_tmpMeaning,
-    msg_enterProjectName,
-    msg_projectSaving,
-    msg_projectLoading,
-    msg_fileSizeMismatch,
-    msg_videoTsSizeMismatch,
-    msg_deleteWarning,
-    msg_dirCantBeCreated,
+#define QUILLFEN_MESSAGE_ID(name) name,
+    QUILLFEN_MESSAGES(QUILLFEN_MESSAGE_ID)
+#undef QUILLFEN_MESSAGE_ID
     MsgCount
 };
 
