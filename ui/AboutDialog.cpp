@@ -27,6 +27,8 @@ QString ReadLicence(const std::string &path)
 
 } // namespace
 
+const char *const TFAbout::ProgramVersion = QUILLFEN_VERSION;
+
 TFAbout::TFAbout(const std::string &licenceFileName, QWidget *owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFAbout>())
 {

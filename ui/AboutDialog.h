@@ -22,6 +22,9 @@ public:
     TFAbout(const std::string &licenceFileName, QWidget *owner);
     ~TFAbout() override;
 
+    // The program's version, shown after its name: the project version the build was made with.
+    static const char *const ProgramVersion;
+
     // The controls, by their names (ui->RichEdit1, ui->lblProgramNameVersion, ...).
     std::unique_ptr<Ui::TFAbout> ui;
 

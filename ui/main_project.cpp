@@ -19,7 +19,6 @@
 
 namespace {
 
-const char *const ProgramVersion = "2.0.0";
 // The file a dialog was last closed with, offered again at its next use.
 const char *const LastFileProperty = "quillfenLastFile";
 
@@ -115,7 +114,8 @@ void TForm1::menu_AboutClick()
         const std::string name = Paths::ChangeFileExt(Paths::ExtractFileName(program), "");
         const std::string licence = Paths::ExtractFilePath(program) + "gpl.txt";
         const auto about = std::make_unique<TFAbout>(licence, this);
-        about->ui->lblProgramNameVersion->setText(QString::fromStdString(name + " " + ProgramVersion));
+        about->ui->lblProgramNameVersion->setText(
+            QString::fromStdString(name + " " + TFAbout::ProgramVersion));
         about->exec();
     });
 }
