@@ -1,8 +1,8 @@
 #include "ui/main.h"
 
+#include "platform/dbus/poweroff_linux.h"
 #include "platform/formatsettings.h"
 #include "platform/gui/application.h"
-#include "platform/poweroff_linux.h"
 
 #include <QIcon>
 #include <cstdio>

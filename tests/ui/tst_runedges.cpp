@@ -6,8 +6,8 @@
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "engine/processThreadUnit.h"
+#include "platform/dbus/poweroff_linux.h"
 #include "platform/errors.h"
-#include "platform/poweroff_linux.h"
 #include "ui/runLog.h"
 #include "ui/gauge.h"
 

@@ -1,4 +1,4 @@
-#include "platform/poweroff_linux.h"
+#include "platform/dbus/poweroff_linux.h"
 
 #include <QDBusConnection>
 
