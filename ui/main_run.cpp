@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QTreeWidgetItem>
 
+#include <chrono>
+
 namespace {
 
 // The exit flags of a power-off request: only "power off", never forced.
@@ -113,6 +115,7 @@ void TForm1::ProcessStepStart(TprocessThread *, const std::string &Msg, int)
     ui->lab_statusText->setText(QString::fromStdString(Msg.substr(0, lineEnd)));
     RunLog::Append(LogFile, RunLog::StepStartEntry(RunLog::DateTimeStamp(QDateTime::currentDateTime()), Msg));
     StepStartTime = Now();
+    StepStartClock = std::chrono::steady_clock::now();
     ui->ProgressBar1->SetProgress(0);
     ui->ProgressBar1->show();
 
@@ -144,7 +147,8 @@ void TForm1::ProcessStepEnd(TprocessThread *, const std::string &Msg, int)
     ui->ProgressBar1->hide();
     ui->ProgressBar1->SetProgress(0);
     ui->lab_statusText->clear();
-    const qint64 elapsed = StepStartTime != 0 ? RunLog::ElapsedWholeSeconds(StepStartTime, Now()) : -1;
+    const qint64 elapsed =
+        StepStartTime != 0 ? RunLog::ElapsedWholeSeconds(std::chrono::steady_clock::now() - StepStartClock) : -1;
     RunLog::Append(LogFile, RunLog::StepEndEntry(Msg, elapsed));
 }
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <ctime>
 #include <sched.h>
 
 using namespace RunFixture;
@@ -73,6 +74,7 @@ private slots:
     void oneDemuxTaskThatDeletesItsSource();
     void runsWithErrors_data();
     void runsWithErrors();
+    void stepSecondsIgnoreAWallClockJump();
     void rowsStatusAndGaugeDuringTwoTasks();
     void progressOfAnEndedToolRunIsNotShown();
     void abortDuringAToolRun();
@@ -300,6 +302,55 @@ void TestRun::runsWithErrors()
     QCOMPARE(picture(1), kind == QLatin1String("no tool") ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
     QCOMPARE(visibleViewers(*form).size(), 1);
     QVERIFY(shownErrors().empty());
+}
+
+// The local clock moves an hour ahead while a tool runs, as at a change to summer time; the
+// step end counts the seconds the run took.
+void TestRun::stepSecondsIgnoreAWallClockJump()
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool zoneWasSet = qEnvironmentVariableIsSet("TZ");
+    struct RestoreZone
+    {
+        QByteArray zone;
+        bool wasSet;
+        ~RestoreZone()
+        {
+            if (wasSet)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            ::tzset();
+        }
+    } restore{savedZone, zoneWasSet};
+    qputenv("TZ", "WIN0");
+    ::tzset();
+    control("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    Ttask *t = demuxTask(QStringLiteral("a"));
+    const Ttask task = *t;
+    addToList(t);
+    QTest::mouseClick(start(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), kWait);
+    qputenv("TZ", "SUM-1");
+    ::tzset();
+    release(QStringLiteral("go"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+
+    compareLog(Lines()
+                   .banner(0)
+                   .stepStart(msg_audioDemux, audioCommand(task))
+                   .stepEnd(Msg(msg_done))
+                   .stepStart(msg_videoDemux, videoCommand(task))
+                   .stepEnd(Msg(msg_done))
+                   .end());
+    const QRegularExpression after(QStringLiteral("after (\\d+)s $"));
+    int stepEnds = 0;
+    for (const QByteArray &line : logLines())
+        if (const QRegularExpressionMatch m = after.match(QString::fromUtf8(line)); m.hasMatch()) {
+            ++stepEnds;
+            QVERIFY2(m.captured(1).toInt() < 600, line.constData());
+        }
+    QCOMPARE(stepEnds, 2);
 }
 
 void TestRun::rowsStatusAndGaugeDuringTwoTasks()
