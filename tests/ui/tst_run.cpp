@@ -7,7 +7,11 @@
 #include "engine/progressThreadUnit.h"
 #include "engine/settings.h"
 #include "engine/task.h"
+#include "platform/diskspace.h"
+#include "platform/errors.h"
 #include "platform/formatsettings.h"
+#include "platform/fs.h"
+#include "support/core/files.h"
 #include "ui/gauge.h"
 
 #include <QCheckBox>
@@ -19,7 +23,9 @@
 #include <QTreeWidgetItem>
 
 #include <ctime>
+#include <optional>
 #include <sched.h>
+#include <sys/stat.h>
 
 using namespace RunFixture;
 
@@ -74,6 +80,8 @@ private slots:
     void oneDemuxTaskThatDeletesItsSource();
     void runsWithErrors_data();
     void runsWithErrors();
+    void anErrorThatEndsTheRunIsLoggedAndFailsItsRow_data();
+    void anErrorThatEndsTheRunIsLoggedAndFailsItsRow();
     void stepSecondsIgnoreAWallClockJump();
     void rowsStatusAndGaugeDuringTwoTasks();
     void progressOfAnEndedToolRunIsNotShown();
@@ -301,6 +309,58 @@ void TestRun::runsWithErrors()
     QCOMPARE(picture(0), int(TForm1::ImageFailed));
     QCOMPARE(picture(1), kind == QLatin1String("no tool") ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
     QCOMPARE(visibleViewers(*form).size(), 1);
+    QVERIFY(shownErrors().empty());
+}
+
+// The free-space check meets a file or drive error: the run ends there, the error's own text is
+// logged before the closing entry, and its row shows the failure; the next task is not run.
+void TestRun::anErrorThatEndsTheRunIsLoggedAndFailsItsRow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty video-stream path") << QStringLiteral("no destination");
+    QTest::newRow("source that cannot be opened for reading") << QStringLiteral("unreadable");
+}
+
+void TestRun::anErrorThatEndsTheRunIsLoggedAndFailsItsRow()
+{
+    QFETCH(QString, kind);
+    Ttask *t = demuxTask(QStringLiteral("a"), true);
+    addToList(t);
+    addToList(demuxTask(QStringLiteral("b")));
+    // What the class library says about it, asked the same way on this thread.
+    std::string error;
+    std::optional<PermissionBitsBind> asAUser;
+    try {
+        if (kind == QLatin1String("no destination")) {
+            t->VideoStreamPath.clear();
+            DiskSpace::FreeBytes(t->VideoStreamPath);
+        } else {
+            // The file is there (the step finds it), but its owner may not read it, and with
+            // permission bits binding, root may not either. The worker started below keeps that.
+            QVERIFY(::chmod(t->SourceVobPath.c_str(), 0) == 0);
+            asAUser.emplace();
+            Fs::FileLength(t->SourceVobPath);
+        }
+    } catch (const Exception &e) {
+        error = e.what();
+    }
+    QVERIFY2(!error.empty(), "the fault does not make the class library raise");
+    const Ttask task = *t;
+
+    QTest::mouseClick(start(), Qt::LeftButton);
+    asAUser.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+
+    compareLog(Lines().banner(0).error(error).end());
+    QVERIFY(toolRuns().isEmpty());
+    QVERIFY(QFile::exists(QString::fromStdString(task.SourceVobPath)));
+    QCOMPARE(picture(0), int(TForm1::ImageFailed));
+    QCOMPARE(picture(1), int(TForm1::ImageNone));
+    QCOMPARE(status()->text(), QString());
+    QVERIFY(start()->isEnabled());
+    QVERIFY(!abortButton()->isEnabled());
+    QCOMPARE(visibleViewers(*form).size(), 1);
+    QVERIFY(boxes().empty());
     QVERIFY(shownErrors().empty());
 }
 
