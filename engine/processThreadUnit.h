@@ -42,7 +42,8 @@ std::string SizeMismatchFigures(double actualKB, double expectedKB, double toler
 // Use (main thread): make it waiting with TprocessThread(true, tasks), bind the four events and
 // OnTerminate, then Start(). Every event is delivered on the main thread while the worker waits
 // for the handler to return, in the order raised; an unbound event is not raised. An exception
-// thrown by a handler ends the run (no error event; OnTerminate still follows). Terminate()
+// thrown by a handler, or by the free-space check's file and drive queries, ends the run (no
+// error event; OnTerminate still follows, with the exception in FatalException). Terminate()
 // asks it to stop after the running tool and its size check, or after the current task.
 // OnTerminate(Sender) runs on the main thread once the body has ended, for every end; then
 // TaskIndex holds the last task that began.

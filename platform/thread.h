@@ -60,7 +60,8 @@ public:
     // The end notification, bound before Start().
     TNotifyEvent OnTerminate;
 
-    // What the body threw, if anything; read after the thread has ended.
+    // What the body threw, if anything; set before the end notification, so OnTerminate may read
+    // it, as may anyone after the thread has ended.
     std::exception_ptr FatalException;
 
     static int NicenessOf(TThreadPriority priority);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ public:
 
     // The moment the latest tool run started, as a count of days; 0 until the first one.
     double StepStartTime = 0;
+    // The same moment on the steady clock, from which a step end counts its seconds: the wall
+    // clock jumps at daylight-saving changes and when the time is set.
+    std::chrono::steady_clock::time_point StepStartClock;
     // Created with the window and never replaced.
     TAllTask *Tasks = nullptr;
     // The worker of the current or latest run and the progress thread of the current or latest

@@ -22,6 +22,9 @@
 #include <QPointer>
 #include <QTreeWidgetItem>
 
+#include <chrono>
+#include <exception>
+
 namespace {
 
 // The exit flags of a power-off request: only "power off", never forced.
@@ -113,6 +116,7 @@ void TForm1::ProcessStepStart(TprocessThread *, const std::string &Msg, int)
     ui->lab_statusText->setText(QString::fromStdString(Msg.substr(0, lineEnd)));
     RunLog::Append(LogFile, RunLog::StepStartEntry(RunLog::DateTimeStamp(QDateTime::currentDateTime()), Msg));
     StepStartTime = Now();
+    StepStartClock = std::chrono::steady_clock::now();
     ui->ProgressBar1->SetProgress(0);
     ui->ProgressBar1->show();
 
@@ -144,37 +148,63 @@ void TForm1::ProcessStepEnd(TprocessThread *, const std::string &Msg, int)
     ui->ProgressBar1->hide();
     ui->ProgressBar1->SetProgress(0);
     ui->lab_statusText->clear();
-    const qint64 elapsed = StepStartTime != 0 ? RunLog::ElapsedWholeSeconds(StepStartTime, Now()) : -1;
+    const qint64 elapsed =
+        StepStartTime != 0 ? RunLog::ElapsedWholeSeconds(std::chrono::steady_clock::now() - StepStartClock) : -1;
     RunLog::Append(LogFile, RunLog::StepEndEntry(Msg, elapsed));
 }
 
 void TForm1::ProcessTaskError(TprocessThread *, const std::string &Msg, int TaskIndex)
 {
-    RunLog::Append(LogFile, RunLog::TaskErrorEntry(Msg));
+    // The picture first, so the row shows the failure even when its entry cannot be written.
     if (QTreeWidgetItem *row = RowItem(TaskIndex))
         SetItemImageIndex(row, ImageFailed);
+    RunLog::Append(LogFile, RunLog::TaskErrorEntry(Msg));
 }
 
 void TForm1::ProcessTerminate(TThread *)
 {
     ui->lab_statusText->clear();
-    // The last task that began turns from running to done. That is the row of TaskIndex, or the
-    // row after it when its task-start handler failed (its picture was set, but the worker never
-    // took the index), so no row shows running once the run is over. A worker that began no
-    // task leaves every row as it was: no row shows running then.
-    for (int i = ProcessThread->TaskIndex; i <= ProcessThread->TaskIndex + 1; ++i)
-        if (QTreeWidgetItem *row = RowItem(i); row && ItemImageIndex(row) == ImageRunning)
-            SetItemImageIndex(row, ImageDone);
-    Guarded([this] {
-        RunLog::Append(LogFile, RunLog::EndOfRunEntry());
-        if (ui->chb_stopWhenFinished->isChecked()) {
-            // The event loop ends once this handler has returned; the answer does not matter.
-            QCoreApplication::exit(0);
-            ShutdownComputer(EWX_POWEROFF);
-        } else {
-            DisplayLog();
+    // What ended the body early: a file or drive error of the worker's own, or a handler's (the
+    // log failing). None when every task ran or a stop was seen.
+    const std::exception_ptr failure = ProcessThread->FatalException;
+
+    // TaskIndex is the last task whose start was handled; a worker that began no task leaves
+    // every row as it was (no row shows running then). That row, if it still shows running, ran
+    // to its end, or was cut short by the error. The row after it shows running only when its
+    // banner could not be written: that task never began, and the run ended there on an error.
+    const int last = ProcessThread->TaskIndex;
+    if (QTreeWidgetItem *row = RowItem(last); row && ItemImageIndex(row) == ImageRunning)
+        SetItemImageIndex(row, failure ? ImageFailed : ImageDone);
+    if (QTreeWidgetItem *row = RowItem(last + 1); row && ItemImageIndex(row) == ImageRunning)
+        SetItemImageIndex(row, ImageFailed);
+
+    // The error goes into the log before the closing entry. When the log cannot take it, the
+    // error box shows it instead and nothing more is written: the closing entry would only fail
+    // again with the log's own error, a second box for the same fault.
+    bool logTakesEntries = true;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            try {
+                RunLog::Append(LogFile, RunLog::TaskErrorEntry(error.what()));
+            } catch (const Exception &) {
+                logTakesEntries = false;
+                TApplication::ShowException(error);
+            }
         }
-    });
+    }
+    if (logTakesEntries)
+        Guarded([this] {
+            RunLog::Append(LogFile, RunLog::EndOfRunEntry());
+            if (ui->chb_stopWhenFinished->isChecked()) {
+                // The event loop ends once this handler has returned; the answer does not matter.
+                QCoreApplication::exit(0);
+                ShutdownComputer(EWX_POWEROFF);
+            } else {
+                DisplayLog();
+            }
+        });
     TasksRunning = false;
     UpdateButtons();
 }

@@ -7,7 +7,6 @@
 #include <QLocale>
 
 #include <cerrno>
-#include <cmath>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
@@ -76,9 +75,9 @@ double ToDays(const QDateTime &moment)
     return double(moment.date().toJulianDay() - dayZero) + moment.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-qint64 ElapsedWholeSeconds(double fromDays, double toDays)
+qint64 ElapsedWholeSeconds(std::chrono::steady_clock::duration elapsed)
 {
-    return std::llround(std::fabs(toDays - fromDays) * 86400000.0) / 1000;
+    return std::chrono::duration_cast<std::chrono::seconds>(elapsed < elapsed.zero() ? -elapsed : elapsed).count();
 }
 
 std::string TaskBannerEntry(const std::string &message, int taskIndex)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <chrono>
 #include <string>
 
 // The run log: a plain-text file beside the program that holds the latest run. It is never held
@@ -23,10 +24,8 @@ std::string DateTimeStamp(const QDateTime &moment);
 // A moment as a count of days since 30 December 1899, the fraction being the time of day.
 double ToDays(const QDateTime &moment);
 
-// The whole seconds between two moments counted in days, either order, truncated (59.9 s gives
-// 59). The difference is taken to the millisecond first, so that exactly one second is never
-// read as 0.99999.
-qint64 ElapsedWholeSeconds(double fromDays, double toDays);
+// The whole seconds of an elapsed time, either sign, truncated (59.9 s gives 59).
+qint64 ElapsedWholeSeconds(std::chrono::steady_clock::duration elapsed);
 
 // The entries' texts, without the CR LF that Append adds.
 std::string TaskBannerEntry(const std::string &message, int taskIndex);

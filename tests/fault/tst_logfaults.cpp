@@ -1,8 +1,9 @@
 // The run log goes away in the middle of a run: deleted, replaced by a folder, or made
 // unwritable. Root ignores permission bits, so "unwritable" is the immutable attribute
 // (FS_IMMUTABLE_FL, as chattr +i sets it), which stops root too. The entry that cannot be
-// written ends the run; the end of the run shows the system's error in the error box and opens
-// no viewer; no input is deleted; Start works again once the log can be written.
+// written ends the run and fails its task's row; the end of the run shows the system's error in
+// the error box once and opens no viewer; no input is deleted; Start works again once the log
+// can be written.
 #include "faultFixture.h"
 
 #include "engine/language.h"
@@ -114,7 +115,8 @@ private slots:
         QCOMPARE(shownErrors()[0], std::generic_category().message(error));
         QVERIFY(boxes().empty());
         QCOMPARE(w.viewersShown(), 0);
-        QCOMPARE(w.picture(0), int(TForm1::ImageDone));
+        // The task was cut short: its row shows the failure.
+        QCOMPARE(w.picture(0), int(TForm1::ImageFailed));
         QCOMPARE(w.picture(1), int(TForm1::ImageNone));
         QVERIFY(w.startButton()->isEnabled());
         if (fault == "immutable")

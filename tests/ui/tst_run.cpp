@@ -7,7 +7,11 @@
 #include "engine/progressThreadUnit.h"
 #include "engine/settings.h"
 #include "engine/task.h"
+#include "platform/diskspace.h"
+#include "platform/errors.h"
 #include "platform/formatsettings.h"
+#include "platform/fs.h"
+#include "support/core/files.h"
 #include "ui/gauge.h"
 
 #include <QCheckBox>
@@ -18,7 +22,10 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <ctime>
+#include <optional>
 #include <sched.h>
+#include <sys/stat.h>
 
 using namespace RunFixture;
 
@@ -73,6 +80,9 @@ private slots:
     void oneDemuxTaskThatDeletesItsSource();
     void runsWithErrors_data();
     void runsWithErrors();
+    void anErrorThatEndsTheRunIsLoggedAndFailsItsRow_data();
+    void anErrorThatEndsTheRunIsLoggedAndFailsItsRow();
+    void stepSecondsIgnoreAWallClockJump();
     void rowsStatusAndGaugeDuringTwoTasks();
     void progressOfAnEndedToolRunIsNotShown();
     void abortDuringAToolRun();
@@ -300,6 +310,107 @@ void TestRun::runsWithErrors()
     QCOMPARE(picture(1), kind == QLatin1String("no tool") ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
     QCOMPARE(visibleViewers(*form).size(), 1);
     QVERIFY(shownErrors().empty());
+}
+
+// The free-space check meets a file or drive error: the run ends there, the error's own text is
+// logged before the closing entry, and its row shows the failure; the next task is not run.
+void TestRun::anErrorThatEndsTheRunIsLoggedAndFailsItsRow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty video-stream path") << QStringLiteral("no destination");
+    QTest::newRow("source that cannot be opened for reading") << QStringLiteral("unreadable");
+}
+
+void TestRun::anErrorThatEndsTheRunIsLoggedAndFailsItsRow()
+{
+    QFETCH(QString, kind);
+    Ttask *t = demuxTask(QStringLiteral("a"), true);
+    addToList(t);
+    addToList(demuxTask(QStringLiteral("b")));
+    // What the class library says about it, asked the same way on this thread.
+    std::string error;
+    std::optional<PermissionBitsBind> asAUser;
+    try {
+        if (kind == QLatin1String("no destination")) {
+            t->VideoStreamPath.clear();
+            DiskSpace::FreeBytes(t->VideoStreamPath);
+        } else {
+            // The file is there (the step finds it), but its owner may not read it, and with
+            // permission bits binding, root may not either. The worker started below keeps that.
+            QVERIFY(::chmod(t->SourceVobPath.c_str(), 0) == 0);
+            asAUser.emplace();
+            Fs::FileLength(t->SourceVobPath);
+        }
+    } catch (const Exception &e) {
+        error = e.what();
+    }
+    QVERIFY2(!error.empty(), "the fault does not make the class library raise");
+    const Ttask task = *t;
+
+    QTest::mouseClick(start(), Qt::LeftButton);
+    asAUser.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+
+    compareLog(Lines().banner(0).error(error).end());
+    QVERIFY(toolRuns().isEmpty());
+    QVERIFY(QFile::exists(QString::fromStdString(task.SourceVobPath)));
+    QCOMPARE(picture(0), int(TForm1::ImageFailed));
+    QCOMPARE(picture(1), int(TForm1::ImageNone));
+    QCOMPARE(status()->text(), QString());
+    QVERIFY(start()->isEnabled());
+    QVERIFY(!abortButton()->isEnabled());
+    QCOMPARE(visibleViewers(*form).size(), 1);
+    QVERIFY(boxes().empty());
+    QVERIFY(shownErrors().empty());
+}
+
+// The local clock moves an hour ahead while a tool runs, as at a change to summer time; the
+// step end counts the seconds the run took.
+void TestRun::stepSecondsIgnoreAWallClockJump()
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool zoneWasSet = qEnvironmentVariableIsSet("TZ");
+    struct RestoreZone
+    {
+        QByteArray zone;
+        bool wasSet;
+        ~RestoreZone()
+        {
+            if (wasSet)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            ::tzset();
+        }
+    } restore{savedZone, zoneWasSet};
+    qputenv("TZ", "WIN0");
+    ::tzset();
+    control("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    Ttask *t = demuxTask(QStringLiteral("a"));
+    const Ttask task = *t;
+    addToList(t);
+    QTest::mouseClick(start(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), kWait);
+    qputenv("TZ", "SUM-1");
+    ::tzset();
+    release(QStringLiteral("go"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
+
+    compareLog(Lines()
+                   .banner(0)
+                   .stepStart(msg_audioDemux, audioCommand(task))
+                   .stepEnd(Msg(msg_done))
+                   .stepStart(msg_videoDemux, videoCommand(task))
+                   .stepEnd(Msg(msg_done))
+                   .end());
+    const QRegularExpression after(QStringLiteral("after (\\d+)s $"));
+    int stepEnds = 0;
+    for (const QByteArray &line : logLines())
+        if (const QRegularExpressionMatch m = after.match(QString::fromUtf8(line)); m.hasMatch()) {
+            ++stepEnds;
+            QVERIFY2(m.captured(1).toInt() < 600, line.constData());
+        }
+    QCOMPARE(stepEnds, 2);
 }
 
 void TestRun::rowsStatusAndGaugeDuringTwoTasks()

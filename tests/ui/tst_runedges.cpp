@@ -6,8 +6,10 @@
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "engine/processThreadUnit.h"
-#include "platform/dbus/poweroff_linux.h"
+#include "platform/diskspace.h"
 #include "platform/errors.h"
+#include "platform/dbus/poweroff_linux.h"
+#include "support/core/files.h"
 #include "ui/runLog.h"
 #include "ui/gauge.h"
 
@@ -48,6 +50,8 @@ private slots:
     void aLogThatCannotBeAppendedToEndsTheRun();
     void abortStopsTheRunWhenItsEntryCannotBeWritten();
     void noRowStaysRunningWhenATaskStartEntryFails();
+    void aRowWhoseEntryCannotBeWrittenIsNotDone_data();
+    void aRowWhoseEntryCannotBeWrittenIsNotDone();
     void powerOffAtTheEnd_data();
     void powerOffAtTheEnd();
 
@@ -160,13 +164,14 @@ void TestRunEdges::aLogThatCannotBeAppendedToEndsTheRun()
     QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
 
-    // The step end's entry failed in the worker's handler: no further tool run. The closing
-    // entry failed too: its error is shown, no viewer opens, and the run has ended all the same.
+    // The step end's entry failed in the worker's handler: no further tool run, and the task
+    // that was cut short shows the failure. The log takes nothing at the end either: the error
+    // is shown once, no viewer opens, and the run has ended all the same.
     QCOMPARE(toolRuns(), 1);
     QCOMPARE(shownErrors().size(), std::size_t(1));
     QCOMPARE(shownErrors()[0], std::generic_category().message(EISDIR));
     QVERIFY(viewers(*form).isEmpty());
-    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)), int(TForm1::ImageDone));
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)), int(TForm1::ImageFailed));
     QVERIFY(!form->findChild<TGauge *>(QStringLiteral("ProgressBar1"))->isVisible());
     QVERIFY(button(*form, "btn_startTasks")->isEnabled());
     QVERIFY(!button(*form, "btn_AbortTasks")->isEnabled());
@@ -213,25 +218,90 @@ void TestRunEdges::noRowStaysRunningWhenATaskStartEntryFails()
     worker->TaskIndex = 0;
     form->ProcessTerminate(worker);
     QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)), int(TForm1::ImageDone));
-    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(1)), int(TForm1::ImageDone));
+    // Task 1 never began: its row is not ticked done.
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(1)), int(TForm1::ImageFailed));
     QVERIFY(!form->TasksRunning);
     QCOMPARE(shownErrors().size(), std::size_t(1));
+}
+
+// The log takes the entries up to a given size and no more, as on a full disk: the entry that
+// does not fit ends the run. No row that was cut short or never began is ticked done, and the
+// error box shows once why the run ended: the log's error, or the error that ended the run when
+// the log cannot take its entry.
+void TestRunEdges::aRowWhoseEntryCannotBeWrittenIsNotDone_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("secondRow");
+    QTest::newRow("banner of the first task") << "first banner" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
+    QTest::newRow("banner of the second task") << "second banner" << int(TForm1::ImageDone) << int(TForm1::ImageFailed);
+    QTest::newRow("task error of the first task") << "task error" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
+    QTest::newRow("error that ended the run") << "run error" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
+}
+
+void TestRunEdges::aRowWhoseEntryCannotBeWrittenIsNotDone()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, firstRow);
+    QFETCH(int, secondRow);
+    makeWindowWithOneTask("audio ratio=0.065\nvideo ratio=0.9\n");
+    Ttask *first = form->Tasks->Items[0].get();
+    std::string shown = std::generic_category().message(EFBIG);
+    if (failing == "second banner") {
+        first->DoDemux = false; // its banner is all it writes
+    } else if (failing == "task error") {
+        QVERIFY(QFile::remove(QString::fromStdString(first->SourceVobPath)));
+    } else if (failing == "run error") {
+        first->VideoStreamPath.clear(); // the free-space check finds no file system
+        try {
+            DiskSpace::FreeBytes(first->VideoStreamPath);
+        } catch (const Exception &e) {
+            shown = e.what();
+        }
+    }
+    auto *second = new Ttask(*first);
+    second->DoDemux = false;
+    form->Tasks->Add(second);
+    form->RefreshTaskList();
+    const std::size_t banner = RunLog::TaskBannerEntry("", 0).size() + 2;
+    {
+        const FileSizeLimit full(failing == "first banner" ? 0 : banner);
+        QTest::mouseClick(button(*form, "btn_startTasks"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
+    }
+    QCOMPARE(readLog().size(), failing == "first banner" ? 0 : qsizetype(banner));
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)), firstRow);
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(1)), secondRow);
+    QCOMPARE(toolRuns(), 0);
+    QCOMPARE(shownErrors().size(), std::size_t(1));
+    QCOMPARE(shownErrors()[0], shown);
+    QVERIFY(viewers(*form).isEmpty());
+    QVERIFY(button(*form, "btn_startTasks")->isEnabled());
 }
 
 void TestRunEdges::powerOffAtTheEnd_data()
 {
     QTest::addColumn<bool>("aborted");
-    QTest::newRow("all tasks run") << false;
-    QTest::newRow("after an abort") << true;
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("all tasks run") << false << false;
+    QTest::newRow("after an abort") << true << false;
+    QTest::newRow("after an error ended the run") << false << true;
 }
 
 void TestRunEdges::powerOffAtTheEnd()
 {
     QFETCH(bool, aborted);
+    QFETCH(bool, failed);
     makeWindowWithOneTask("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
     form->findChild<QCheckBox *>(QStringLiteral("chb_stopWhenFinished"))->setChecked(true);
+    if (failed) {
+        // The free-space check finds no file system for an empty stream path.
+        form->Tasks->Items[0]->VideoStreamPath.clear();
+        QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    }
     QTest::mouseClick(button(*form, "btn_startTasks"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), 60000);
+    if (!failed)
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), 60000);
     if (aborted)
         QTest::mouseClick(button(*form, "btn_AbortTasks"), Qt::LeftButton);
     QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
@@ -241,7 +311,10 @@ void TestRunEdges::powerOffAtTheEnd()
     QCOMPARE(QCoreApplication::exec(), 0);
 
     QVERIFY(!form->TasksRunning);
-    QCOMPARE(toolRuns(), aborted ? 1 : 2);
+    QCOMPARE(toolRuns(), failed ? 0 : aborted ? 1 : 2);
+    // An error that ended the run is in the log, before the closing entry, for after the restart.
+    QCOMPARE(readLog().contains("ERROR !!!! ==>>> "), failed);
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)), failed ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
     QCOMPARE(powerOffCalls.size(), std::size_t(1));
     QCOMPARE(powerOffCalls[0].member(), QStringLiteral("PowerOff"));
     QCOMPARE(powerOffCalls[0].interface(), QStringLiteral("org.freedesktop.login1.Manager"));

@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <cerrno>
+#include <chrono>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -95,22 +96,22 @@ void TestRunLog::stampWithTheSystemFormatsHasNoTimeZone()
 
 void TestRunLog::elapsedWholeSeconds_data()
 {
-    QTest::addColumn<int>("ms");
+    QTest::addColumn<qint64>("microseconds");
     QTest::addColumn<qint64>("seconds");
-    QTest::newRow("59.9 s") << 59900 << qint64(59);
-    QTest::newRow("under a second") << 400 << qint64(0);
-    QTest::newRow("exactly a minute") << 60000 << qint64(60);
-    QTest::newRow("backwards") << -2500 << qint64(2);
-    QTest::newRow("across midnight") << 31000 << qint64(31);
-    QTest::newRow("one second") << 1000 << qint64(1);
+    QTest::newRow("59.9 s") << qint64(59900000) << qint64(59);
+    QTest::newRow("a microsecond short of a minute") << qint64(59999999) << qint64(59);
+    QTest::newRow("under a second") << qint64(400000) << qint64(0);
+    QTest::newRow("exactly a minute") << qint64(60000000) << qint64(60);
+    QTest::newRow("backwards") << qint64(-2500000) << qint64(2);
+    QTest::newRow("one second") << qint64(1000000) << qint64(1);
+    QTest::newRow("a day and an hour") << qint64(90000) * 1000000 << qint64(90000);
 }
 
 void TestRunLog::elapsedWholeSeconds()
 {
-    QFETCH(int, ms);
+    QFETCH(qint64, microseconds);
     QFETCH(qint64, seconds);
-    const QDateTime start = at(23, 59, 30);
-    QCOMPARE(RunLog::ElapsedWholeSeconds(RunLog::ToDays(start), RunLog::ToDays(start.addMSecs(ms))), seconds);
+    QCOMPARE(RunLog::ElapsedWholeSeconds(std::chrono::microseconds(microseconds)), seconds);
 }
 
 void TestRunLog::toDays()

@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -29,4 +34,34 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
+}
+
+namespace {
+
+bool capabilities(__user_cap_data_struct *data, bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0}; // 0: the calling thread
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+} // namespace
+
+PermissionBitsBind::PermissionBitsBind()
+{
+    if (!capabilities(saved, false))
+        return;
+    __user_cap_data_struct reduced[_LINUX_CAPABILITY_U32S_3];
+    std::copy(std::begin(saved), std::end(saved), std::begin(reduced));
+    const __u32 overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    if ((reduced[0].effective & overrides) == 0)
+        return;
+    reduced[0].effective &= ~overrides;
+    dropped = capabilities(reduced, true);
+    QVERIFY2(dropped, "the thread's capabilities could not be reduced");
+}
+
+PermissionBitsBind::~PermissionBitsBind()
+{
+    if (dropped)
+        capabilities(saved, true);
 }

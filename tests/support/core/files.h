@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
 
 // Whole-file reads and writes for tests that set up or inspect files on disk.
@@ -26,4 +27,22 @@ public:
 private:
     rlimit saved{};
     void (*previousHandler)(int) = nullptr;
+};
+
+// While it lives, the calling thread lacks the two capabilities that let root read and write
+// any file (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so permission bits bind it as they bind a
+// user. Linux keeps capabilities per thread and a thread starts with its creator's, so a thread
+// started meanwhile (a worker) keeps the reduced set for its whole life. A process without those
+// capabilities (a user's) is left as it is.
+class PermissionBitsBind
+{
+public:
+    PermissionBitsBind();
+    ~PermissionBitsBind();
+    PermissionBitsBind(const PermissionBitsBind &) = delete;
+    PermissionBitsBind &operator=(const PermissionBitsBind &) = delete;
+
+private:
+    __user_cap_data_struct saved[_LINUX_CAPABILITY_U32S_3]{};
+    bool dropped = false;
 };
