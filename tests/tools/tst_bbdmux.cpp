@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Program streams are built here byte by byte, so every case shows exactly what the parser meets.
 namespace {
@@ -432,6 +435,53 @@ private slots:
         QFile again(src);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), source); // the source is never touched
+    }
+
+    // An output that is no regular file is refused at once: a FIFO with no reader must not
+    // leave the program waiting for one, and nothing reaches a FIFO or a device.
+    void outputNotRegular_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO without a reader") << "fifo";
+        QTest::newRow("FIFO with a reader") << "fifo with reader";
+        QTest::newRow("character device") << "device";
+    }
+    void outputNotRegular()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString src = dir.filePath("src.vob");
+        {
+            QFile file(src);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(pack2() + pes2(0xe0, V1) + programEnd());
+        }
+        QString out = QStringLiteral("/dev/null");
+        int reader = -1;
+        if (kind.startsWith("fifo")) {
+            out = dir.filePath("out fifo");
+            QVERIFY(::mkfifo(out.toUtf8().constData(), 0666) == 0);
+            if (kind == "fifo with reader")
+                QVERIFY((reader = ::open(out.toUtf8().constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+        }
+
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QUILLFEN_BBDMUX, {src, "0xe0", out});
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        QVERIFY2(ended, "bbdmux waits on its output");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+                 "bbdmux: cannot write " + out + ": not a regular file\n");
+        if (reader >= 0) {
+            char byte;
+            QCOMPARE(::read(reader, &byte, 1), ssize_t(0)); // opened and closed, nothing written
+            ::close(reader);
+        }
     }
 };
 
