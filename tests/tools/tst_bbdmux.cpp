@@ -267,6 +267,45 @@ private slots:
         }
     }
 
+    // Bytes after the last whole pack or packet that form none make the input Truncated where
+    // they begin, whatever their number and whatever they hold; the stream before them is kept.
+    void trailingBytes_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        const QByteArray stream = pack2() + pes2(0xe0, V1) + pack2() + pes2(0xe0, V2);
+        const QByteArray packet = pes2(0xe0, V2);
+        const QByteArray pack = pack2();
+        for (int n : {1, 2, 3, 4, 5, 6, 13, 100, 5000}) {
+            QTest::addRow("%d bytes of text", n) << stream << QByteArray(n, 'x');
+            QTest::addRow("%d zero bytes", n) << stream << QByteArray(n, '\0');
+            QTest::addRow("%d bytes of text after the end code", n)
+                << stream + programEnd() << QByteArray(n, 'x');
+            if (n < packet.size())
+                QTest::addRow("a packet cut after %d bytes", n) << stream << packet.left(n);
+            if (n < pack.size())
+                QTest::addRow("a pack header cut after %d bytes", n) << stream << pack.left(n);
+        }
+        // A packet whose declared length runs past the end, with more than a whole packet after it.
+        QTest::newRow("long cut packet") << stream << withLength(0xe0, QByteArray(3000, 'v')).left(2500);
+    }
+    void trailingBytes()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        const QByteArray input = head + tail;
+        for (std::size_t chunk : {std::size_t(SIZE_MAX), std::size_t(1), std::size_t(7)}) {
+            bbdmux::MemorySource source(data(input), input.size(), chunk);
+            bbdmux::MemorySink sink;
+            const bbdmux::Report report = bbdmux::demux(source, sink, {0xe0, -1});
+            QCOMPARE(report.outcome, bbdmux::Outcome::Truncated);
+            QCOMPARE(report.truncatedOffset, std::uint64_t(head.size()));
+            QCOMPARE(toBytes(sink.bytes), V1 + V2);
+            QCOMPARE(report.packets, std::uint64_t(2));
+            QCOMPARE(report.damagedBytes, std::uint64_t(0));
+        }
+    }
+
     void reportDetails()
     {
         const QByteArray head = pack2() + pes2(0xe0, V1) + pack2();
@@ -371,11 +410,15 @@ private slots:
         QTest::newRow("not a program stream")
             << V1 << video << 1 << "bbdmux: %src is not an MPEG program stream" << QByteArray("");
         const QByteArray cut = pes2(0xe0, V2);
-        QTest::newRow("truncated")
-            << pack2() + pes2(0xe0, V1) + pack2() + cut.left(cut.size() / 2) << video << 1
-            << QString("bbdmux: %src ends inside a packet at byte %1; the stream data before it is in %out")
-                   .arg(pack2().size() * 2 + pes2(0xe0, V1).size())
-            << V1;
+        const QString tailMessage =
+            "bbdmux: %src ends in bytes that form no whole pack or packet, from byte %1; the stream data "
+            "before them is in %out";
+        QTest::newRow("truncated") << pack2() + pes2(0xe0, V1) + pack2() + cut.left(cut.size() / 2) << video
+                                   << 1 << tailMessage.arg(pack2().size() * 2 + pes2(0xe0, V1).size()) << V1;
+        QTest::newRow("one trailing byte")
+            << dvd + QByteArray(1, 'x') << video << 1 << tailMessage.arg(dvd.size()) << V1 + V2;
+        QTest::newRow("a long tail of zeros")
+            << dvd + QByteArray(5000, '\0') << video << 1 << tailMessage.arg(dvd.size()) << V1 + V2;
         QTest::newRow("missing stream")
             << dvd << QStringList{"%src", "0xe1", "%out"} << 1
             << "bbdmux: %src holds no stream 0xe1 (streams present: 0xbd, 0xe0); %out is empty"

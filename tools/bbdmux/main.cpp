@@ -2,8 +2,8 @@
 // Writes one elementary stream of an MPEG program stream to OUTPUT as it reads.
 // Exit status: 0 when the stream was written whole (damaged stretches of the source that were
 // skipped are only warned about); 1 when the source cannot be read or is no program stream,
-// ends inside a packet, lacks the stream, or OUTPUT cannot be written or is not a regular
-// file; 2 for a usage error.
+// ends in bytes that form no whole pack or packet (whatever their number), lacks the stream,
+// or OUTPUT cannot be written or is not a regular file; 2 for a usage error.
 
 #include "psdemux.h"
 
@@ -26,7 +26,10 @@ void usage()
     std::fputs("usage: bbdmux SOURCE STREAM_ID OUTPUT [SUB_STREAM_ID]\n"
                "  STREAM_ID 0xe0-0xef (video), 0xc0-0xdf (MPEG audio) or 0xbd (private stream 1, which\n"
                "  needs SUB_STREAM_ID, e.g. 0x80 for the first AC-3 track)\n"
-               "  OUTPUT must be a regular file (it is created or overwritten).\n",
+               "  OUTPUT must be a regular file (it is created or overwritten).\n"
+               "  Exit status 1 when SOURCE ends in bytes that form no whole pack or packet, one byte or\n"
+               "  many: a cut last packet, or data that no pack header follows. The stream data before\n"
+               "  them is written to OUTPUT.\n",
                stderr);
 }
 
@@ -267,7 +270,8 @@ int main(int argc, char **argv)
                      sourcePath, static_cast<unsigned long long>(report.badPackets));
     if (report.outcome == bbdmux::Outcome::Truncated) {
         std::fprintf(stderr,
-                     "bbdmux: %s ends inside a packet at byte %llu; the stream data before it is in %s\n",
+                     "bbdmux: %s ends in bytes that form no whole pack or packet, from byte %llu; the "
+                     "stream data before them is in %s\n",
                      sourcePath, static_cast<unsigned long long>(report.truncatedOffset), outputPath);
         status = kExitFailure;
     }
