@@ -160,7 +160,7 @@ bool TprocessThread::CheckFreeSpace(const std::string &source, const std::string
 
 bool TprocessThread::CheckFileSize(const std::string &path, double expectedKB, double tolerance)
 {
-    const double actual = GetFileSizeKB(path);
+    const double actual = GetWrittenFileSizeKB(path, OutputBefore.File);
     const double threshold = (1 - tolerance / 100) * expectedKB;
     if (threshold > actual) {
         DoTaskError(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance),
@@ -172,7 +172,7 @@ bool TprocessThread::CheckFileSize(const std::string &path, double expectedKB, d
 
 bool TprocessThread::CheckFolderSize(const std::string &path, double expectedKB, double tolerance)
 {
-    const double actual = GetVobSetSizeKB(path + "/");
+    const double actual = GetWrittenVobSetSizeKB(path + "/", OutputBefore.VobSet);
     const double threshold = (1 - tolerance / 100) * expectedKB;
     if (threshold > actual) {
         DoTaskError(Msg(msg_videoTsSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance),
@@ -195,6 +195,8 @@ bool TprocessThread::InputExists(const std::string &path)
 bool TprocessThread::ToolRun(MsgId stepText, const TCommandLine &command)
 {
     DoStepStart(Msg(stepText) + "\r\n    " + command.Text, TaskIndex);
+    // A tool that fails before it opens its output leaves what an earlier run wrote there.
+    OutputBefore = TakeOutputSnapshot(WatchPath, WatchIsFolder);
     const bool started = RunCommand(command);
     DoStepEnd(Msg(msg_done), TaskIndex);
     return started;
@@ -301,9 +303,9 @@ bool TprocessThread::Author(const Ttask &t)
     if (!ToolRun(msg_folderAuthoring, contents))
         return false;
     // The tool's exit status is not looked at, so a table of contents that was never written
-    // shows only here.
+    // shows only here; one left from an earlier run counts as missing.
     const std::string ifo = WatchPath + "VIDEO_TS.IFO";
-    if (!Fs::FileExists(ifo)) {
+    if (!Fs::FileExists(ifo) || !ChangedSince(ifo, OutputBefore.VideoTsIfo)) {
         DoTaskError(ifo + Msg(msg_fileDoesntExist), TaskIndex);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/globalMethods.h"
 #include "engine/language.h"
 #include "engine/task.h"
 #include "platform/thread.h"
@@ -101,10 +102,15 @@ protected:
     bool StartAndWait(const TCommandLine &command);
     bool RunCommand(const TCommandLine &command);
     bool CheckFreeSpace(const std::string &source, const std::string &destination);
+    // The output-size checks, run on WatchPath after its tool run: a file of the output that
+    // is still as OutputBefore noted it counts as absent (0 KB).
     bool CheckFileSize(const std::string &path, double expectedKB, double tolerance);
     bool CheckFolderSize(const std::string &path, double expectedKB, double tolerance);
 
 private:
+    // WatchPath as it was just before the last tool run started.
+    TOutputSnapshot OutputBefore;
+
     bool InputExists(const std::string &path);
     bool ToolRun(MsgId stepText, const TCommandLine &command);
     void DeleteUsed(const std::string &path);

@@ -61,6 +61,25 @@ int64_t FileLength(const std::string &path)
     return length;
 }
 
+FileState StateOf(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    FileState state;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return state;
+    state.Exists = true;
+    state.Device = static_cast<uint64_t>(st.st_dev);
+    state.Inode = static_cast<uint64_t>(st.st_ino);
+    state.Size = static_cast<int64_t>(st.st_size);
+    state.ModifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    state.ModifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    state.ChangedSeconds = static_cast<int64_t>(st.st_ctim.tv_sec);
+    state.ChangedNanoseconds = static_cast<int64_t>(st.st_ctim.tv_nsec);
+    return state;
+}
+
 bool DeleteFile(const std::string &path)
 {
     struct stat st

@@ -17,6 +17,27 @@ int64_t TryFileLength(const std::string &path);
 // As TryFileLength, but a file that cannot be opened or measured raises EFOpenError.
 int64_t FileLength(const std::string &path);
 
+// One version of a file, as stat gives it (following links): its identity, size, and
+// modification and change times to the nanosecond. A write changes at least one of them,
+// unless it falls within the same tick of the file system's clock as the write before it
+// and keeps the size. Exists is false when the path cannot be stat'ed; no other field is set
+// then, so two such states compare equal.
+struct FileState
+{
+    bool Exists = false;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = 0;
+    int64_t ModifiedSeconds = 0;
+    int64_t ModifiedNanoseconds = 0;
+    int64_t ChangedSeconds = 0;
+    int64_t ChangedNanoseconds = 0;
+
+    bool operator==(const FileState &) const = default;
+};
+
+FileState StateOf(const std::string &path);
+
 // Deletes a file (not a folder); true when it was deleted.
 bool DeleteFile(const std::string &path);
 

@@ -5,6 +5,7 @@
 #include "support/core/workerrun.h"
 
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,6 +200,106 @@ private slots:
         for (const QString &line : Expand(expected, *a))
             if (line.endsWith(" deleted "))
                 QVERIFY2(!QFile::exists(line.mid(4, line.size() - 4 - 9)), qPrintable(line));
+        for (const QString &path : Expand(kept, *a))
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+    }
+
+    // A rerun into the paths of an earlier run: an output that the tool did not write this time
+    // counts as absent, however large the old file is, and the step keeps its inputs. An
+    // output that the tool rewrote with the same size counts. The old files are dated back, so
+    // a rewrite shows even within the clock tick in which they were made.
+    void earlierOutputs_data()
+    {
+        QTest::addColumn<Switches>("switches");
+        QTest::addColumn<QStringList>("earlier"); // name=bytes, left from the earlier run
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("kept");
+
+        const QString fileShort = "error The file size doesn't match with expectation.";
+        const QString folderShort = "error The VIDEO_TS content size doesn't match with expectation.";
+        const QStringList title{"a_dvd/VIDEO_TS/VTS_01_1.VOB=100000", "a_dvd/VIDEO_TS/VIDEO_TS.IFO=100"};
+        QTest::newRow("audio demux writes nothing")
+            << Switches{true, false, false} << QStringList{"a.ac3=6500"}
+            << QString("audio bytes=-1 exit=1\nvideo ratio=0.9\n")
+            << QStringList{"task 0", AudioStart, Done, fileShort, VideoStart, Done, "task 1"}
+            << QStringList{"{src}", "{ac3}"};
+        QTest::newRow("video demux writes nothing")
+            << Switches{true, false, false} << QStringList{"a.m2v=90000"}
+            << QString("audio ratio=0.065\nvideo bytes=-1 exit=1\n")
+            << QStringList{"task 0", AudioStart, Done, VideoStart, Done, fileShort, "task 1"}
+            << QStringList{"{src}", "{m2v}"};
+        QTest::newRow("remux writes nothing")
+            << Switches{false, true, false} << QStringList{"a_remux.vob=100000"}
+            << QString("remux bytes=-1 exit=1\n")
+            << QStringList{"task 0", RemuxStart, Done, fileShort, "task 1"}
+            << QStringList{"{m2v}", "{ac3}", "{remux}"};
+        QTest::newRow("title authoring writes nothing")
+            << Switches{false, false, true} << title << QString("title bytes=-1 exit=1\ntoc bytes=100\n")
+            << QStringList{"task 0", TitleStart, Done, folderShort, TocStart, Done, "task 1"}
+            << QStringList{"{remux}"};
+        QTest::newRow("table of contents not written")
+            << Switches{false, false, true} << title << QString("title ratio=1\ntoc bytes=-1 exit=1\n")
+            << QStringList{"task 0", TitleStart, Done,
+                           TocStart, Done,       "error {dvd}/VIDEO_TS/VIDEO_TS.IFO file doesn't exists !",
+                           "task 1"}
+            << QStringList{"{remux}"};
+        QTest::newRow("every output rewritten with its old size")
+            << Switches{}
+            << QStringList{"a.ac3=6500", "a.m2v=90000", "a_remux.vob=100003",
+                           "a_dvd/VIDEO_TS/VTS_01_1.VOB=100003", "a_dvd/VIDEO_TS/VIDEO_TS.IFO=100"}
+            << QString(GoodOutputs)
+            << QStringList{"task 0",
+                           AudioStart,
+                           Done,
+                           VideoStart,
+                           Done,
+                           "end {src} deleted ",
+                           RemuxStart,
+                           Done,
+                           "end {m2v} deleted ",
+                           "end {ac3} deleted ",
+                           TitleStart,
+                           Done,
+                           TocStart,
+                           Done,
+                           "end {remux} deleted ",
+                           "task 1"}
+            << QStringList{};
+    }
+    void earlierOutputs()
+    {
+        QFETCH(Switches, switches);
+        QFETCH(QStringList, earlier);
+        QFETCH(QString, control);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, kept);
+
+        WorkerRun run(QUILLFEN_FAKETOOL);
+        Ttask *a = run.AddTask("a", 100000);
+        Apply(a, switches);
+        if (!switches.demux) {
+            run.MakeFile("a.m2v", 90000);
+            run.MakeFile("a.ac3", 6500);
+        }
+        if (!switches.demux && !switches.remux)
+            run.MakeFile("a_remux.vob", 100000);
+        const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        for (const QString &file : earlier) {
+            const QString name = file.section('=', 0, 0);
+            QVERIFY(QDir(run.dir.path()).mkpath(QFileInfo(run.dir.filePath(name)).path()));
+            const std::string path = run.MakeFile(name.toStdString(), file.section('=', 1).toLongLong());
+            QVERIFY(utimensat(AT_FDCWD, path.c_str(), longAgo, 0) == 0);
+        }
+        Ttask *b = run.AddTask("b", 0);
+        Apply(b, Switches{false, false, false});
+        run.Control(control.toStdString());
+
+        QVERIFY(run.Run());
+        COMPARE_LINES(ToQt(run.Summary()), Expand(expected, *a));
+        for (const auto &e : run.events)
+            if (e.kind == "error" && e.msg.find("size doesn't match") != std::string::npos)
+                QVERIFY2(e.msg.find("=  Ko/") != std::string::npos, e.msg.c_str());
         for (const QString &path : Expand(kept, *a))
             QVERIFY2(QFile::exists(path), qPrintable(path));
     }

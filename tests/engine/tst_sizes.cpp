@@ -4,6 +4,7 @@
 
 #include <QtTest>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +85,51 @@ private slots:
         QCOMPARE(GetVobSetSizeKB(dir.path().toStdString() + "/"), kilobytes);
         // The size check's doubled separator names the same folder.
         QCOMPARE(GetVobSetSizeKB(dir.path().toStdString() + "//"), kilobytes);
+    }
+
+    // After a tool run, only the files of the set that the run wrote count. The files are
+    // dated back once made, so a rewrite shows even within the clock tick that made them.
+    void writtenVobSet_data()
+    {
+        QTest::addColumn<QStringList>("before"); // name:bytes
+        QTest::addColumn<QStringList>("run");    // name:bytes written by the run, name:- deleted
+        QTest::addColumn<double>("kilobytes");
+        const QStringList two{"VTS_01_1.VOB:1024", "VTS_01_2.VOB:1024"};
+        QTest::newRow("nothing before") << QStringList{} << QStringList{"VTS_01_1.VOB:2048"} << 2.0;
+        QTest::newRow("left alone") << two << QStringList{} << 0.0;
+        QTest::newRow("all rewritten with the same size")
+            << two << QStringList{"VTS_01_1.VOB:1024", "VTS_01_2.VOB:1024"} << 2.0;
+        QTest::newRow("first rewritten, second left") << two << QStringList{"VTS_01_1.VOB:2048"} << 2.0;
+        QTest::newRow("first left, second rewritten") << two << QStringList{"VTS_01_2.VOB:512"} << 0.5;
+        QTest::newRow("a file added after the old ones") << two << QStringList{"VTS_01_3.VOB:4096"} << 4.0;
+        QTest::newRow("a second title set beside the first")
+            << two << QStringList{"VTS_02_1.VOB:4096"} << 0.0;
+        QTest::newRow("rewritten shorter, the rest deleted")
+            << two << QStringList{"VTS_01_1.VOB:512", "VTS_01_2.VOB:-"} << 0.5;
+    }
+    void writtenVobSet()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, run);
+        QFETCH(double, kilobytes);
+        QTemporaryDir dir;
+        const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        for (const QString &f : before) {
+            const QString path = dir.filePath(f.section(':', 0, 0));
+            Write(path, f.section(':', 1).toLongLong());
+            QVERIFY(::utimensat(AT_FDCWD, path.toUtf8().constData(), longAgo, 0) == 0);
+        }
+        const std::string folder = dir.path().toStdString() + "/";
+        const TOutputSnapshot snapshot = TakeOutputSnapshot(folder, true);
+        QCOMPARE(snapshot.VobSet.size(), size_t(before.size()));
+        for (const QString &f : run) {
+            const QString path = dir.filePath(f.section(':', 0, 0));
+            if (f.section(':', 1) == "-")
+                QVERIFY(QFile::remove(path));
+            else
+                Write(path, f.section(':', 1).toLongLong());
+        }
+        QCOMPARE(GetWrittenVobSetSizeKB(folder + "/", snapshot.VobSet), kilobytes);
     }
 
     void freeSpace_data()

@@ -1,8 +1,11 @@
 #include "platform/diskspace.h"
 #include "platform/errors.h"
 #include "platform/fs.h"
+#include "support/core/files.h"
 
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class TestFs : public QObject
 {
@@ -61,6 +64,63 @@ private slots:
         QVERIFY(!Fs::DeleteFile(P("folder")));
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
         QVERIFY(!Fs::DeleteFile(""));
+    }
+
+    // A file's state tells a file that was written from one that was left alone. The file is
+    // dated back first, so a rewrite within the same clock tick still shows.
+    void fileState_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("left alone") << "none" << true;
+        QTest::newRow("read") << "read" << true;
+        QTest::newRow("rewritten with the same bytes") << "rewrite" << false;
+        QTest::newRow("replaced by a copy of the same size and date") << "replace" << false;
+        QTest::newRow("grown") << "append" << false;
+        QTest::newRow("deleted") << "delete" << false;
+    }
+    void fileState()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        const QString path = dir.filePath("state");
+        const QByteArray bytes(5000, 'a');
+        writeFile(path, bytes);
+        const timespec old[2] = {{1000000000, 123456789}, {1000000000, 123456789}};
+        QVERIFY(::utimensat(AT_FDCWD, path.toUtf8().constData(), old, 0) == 0);
+
+        const Fs::FileState before = Fs::StateOf(path.toStdString());
+        QVERIFY(before.Exists);
+        QCOMPARE(before.Size, int64_t(5000));
+        QCOMPARE(before.ModifiedSeconds, int64_t(1000000000));
+        QCOMPARE(before.ModifiedNanoseconds, int64_t(123456789));
+        if (change == "read") {
+            QCOMPARE(readFile(path), bytes);
+        } else if (change == "rewrite") {
+            writeFile(path, bytes);
+        } else if (change == "replace") {
+            const QString copy = dir.filePath("state copy");
+            writeFile(copy, bytes);
+            QVERIFY(::utimensat(AT_FDCWD, copy.toUtf8().constData(), old, 0) == 0);
+            QVERIFY(::rename(copy.toUtf8().constData(), path.toUtf8().constData()) == 0);
+        } else if (change == "append") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("b");
+        } else if (change == "delete") {
+            QVERIFY(QFile::remove(path));
+        }
+        QCOMPARE(Fs::StateOf(path.toStdString()) == before, same);
+        QFile::remove(path);
+    }
+
+    void fileStateOfWhatCannotBeStated()
+    {
+        QVERIFY(!Fs::StateOf(P("missing")).Exists);
+        QVERIFY(Fs::StateOf(P("missing")) == Fs::StateOf(P("dangling")));
+        QVERIFY(!Fs::StateOf("").Exists);
+        // A link is judged by the file it names.
+        QVERIFY(Fs::StateOf(P("link")) == Fs::StateOf(P("file")));
     }
 
     // Free space is that of the nearest existing folder; an empty path names none.

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Program streams are built here byte by byte, so every case shows exactly what the parser meets.
 namespace {
@@ -264,6 +267,45 @@ private slots:
         }
     }
 
+    // Bytes after the last whole pack or packet that form none make the input Truncated where
+    // they begin, whatever their number and whatever they hold; the stream before them is kept.
+    void trailingBytes_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        const QByteArray stream = pack2() + pes2(0xe0, V1) + pack2() + pes2(0xe0, V2);
+        const QByteArray packet = pes2(0xe0, V2);
+        const QByteArray pack = pack2();
+        for (int n : {1, 2, 3, 4, 5, 6, 13, 100, 5000}) {
+            QTest::addRow("%d bytes of text", n) << stream << QByteArray(n, 'x');
+            QTest::addRow("%d zero bytes", n) << stream << QByteArray(n, '\0');
+            QTest::addRow("%d bytes of text after the end code", n)
+                << stream + programEnd() << QByteArray(n, 'x');
+            if (n < packet.size())
+                QTest::addRow("a packet cut after %d bytes", n) << stream << packet.left(n);
+            if (n < pack.size())
+                QTest::addRow("a pack header cut after %d bytes", n) << stream << pack.left(n);
+        }
+        // A packet whose declared length runs past the end, with more than a whole packet after it.
+        QTest::newRow("long cut packet") << stream << withLength(0xe0, QByteArray(3000, 'v')).left(2500);
+    }
+    void trailingBytes()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        const QByteArray input = head + tail;
+        for (std::size_t chunk : {std::size_t(SIZE_MAX), std::size_t(1), std::size_t(7)}) {
+            bbdmux::MemorySource source(data(input), input.size(), chunk);
+            bbdmux::MemorySink sink;
+            const bbdmux::Report report = bbdmux::demux(source, sink, {0xe0, -1});
+            QCOMPARE(report.outcome, bbdmux::Outcome::Truncated);
+            QCOMPARE(report.truncatedOffset, std::uint64_t(head.size()));
+            QCOMPARE(toBytes(sink.bytes), V1 + V2);
+            QCOMPARE(report.packets, std::uint64_t(2));
+            QCOMPARE(report.damagedBytes, std::uint64_t(0));
+        }
+    }
+
     void reportDetails()
     {
         const QByteArray head = pack2() + pes2(0xe0, V1) + pack2();
@@ -368,11 +410,15 @@ private slots:
         QTest::newRow("not a program stream")
             << V1 << video << 1 << "bbdmux: %src is not an MPEG program stream" << QByteArray("");
         const QByteArray cut = pes2(0xe0, V2);
-        QTest::newRow("truncated")
-            << pack2() + pes2(0xe0, V1) + pack2() + cut.left(cut.size() / 2) << video << 1
-            << QString("bbdmux: %src ends inside a packet at byte %1; the stream data before it is in %out")
-                   .arg(pack2().size() * 2 + pes2(0xe0, V1).size())
-            << V1;
+        const QString tailMessage =
+            "bbdmux: %src ends in bytes that form no whole pack or packet, from byte %1; the stream data "
+            "before them is in %out";
+        QTest::newRow("truncated") << pack2() + pes2(0xe0, V1) + pack2() + cut.left(cut.size() / 2) << video
+                                   << 1 << tailMessage.arg(pack2().size() * 2 + pes2(0xe0, V1).size()) << V1;
+        QTest::newRow("one trailing byte")
+            << dvd + QByteArray(1, 'x') << video << 1 << tailMessage.arg(dvd.size()) << V1 + V2;
+        QTest::newRow("a long tail of zeros")
+            << dvd + QByteArray(5000, '\0') << video << 1 << tailMessage.arg(dvd.size()) << V1 + V2;
         QTest::newRow("missing stream")
             << dvd << QStringList{"%src", "0xe1", "%out"} << 1
             << "bbdmux: %src holds no stream 0xe1 (streams present: 0xbd, 0xe0); %out is empty"
@@ -432,6 +478,53 @@ private slots:
         QFile again(src);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), source); // the source is never touched
+    }
+
+    // An output that is no regular file is refused at once: a FIFO with no reader must not
+    // leave the program waiting for one, and nothing reaches a FIFO or a device.
+    void outputNotRegular_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO without a reader") << "fifo";
+        QTest::newRow("FIFO with a reader") << "fifo with reader";
+        QTest::newRow("character device") << "device";
+    }
+    void outputNotRegular()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString src = dir.filePath("src.vob");
+        {
+            QFile file(src);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(pack2() + pes2(0xe0, V1) + programEnd());
+        }
+        QString out = QStringLiteral("/dev/null");
+        int reader = -1;
+        if (kind.startsWith("fifo")) {
+            out = dir.filePath("out fifo");
+            QVERIFY(::mkfifo(out.toUtf8().constData(), 0666) == 0);
+            if (kind == "fifo with reader")
+                QVERIFY((reader = ::open(out.toUtf8().constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+        }
+
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QUILLFEN_BBDMUX, {src, "0xe0", out});
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        QVERIFY2(ended, "bbdmux waits on its output");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+                 "bbdmux: cannot write " + out + ": not a regular file\n");
+        if (reader >= 0) {
+            char byte;
+            QCOMPARE(::read(reader, &byte, 1), ssize_t(0)); // opened and closed, nothing written
+            ::close(reader);
+        }
     }
 };
 

@@ -1,16 +1,55 @@
-// A whole task from the main window through the stand-in demultiplexer and the real mplex and
+// Whole tasks from the main window through the stand-in demultiplexer and the real mplex and
 // dvdauthor: the log as the user reads it.
 #include "tst_run_fixture.h"
 
+#include "engine/processThreadUnit.h"
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "platform/formatsettings.h"
+#include "platform/fs.h"
+#include "support/core/files.h"
 #include "support/core/fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace RunFixture;
+
+namespace {
+
+// Text that neither mplex (it cannot identify it as audio) nor dvdauthor (no VOBU in it) can read.
+const QByteArray NotAStream = QByteArray("this is no audio or video stream\n").repeated(6000);
+
+// Runs a tool as an earlier run of the program did; false unless it ended with exit code 0.
+bool runTool(const std::string &program, const QStringList &args)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program), args);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning("%s", process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+double sizeKB(const std::string &path)
+{
+    return double(QFileInfo(q(path)).size()) / 1024.0;
+}
+
+} // namespace
 
 class TestRunRealTools : public QObject
 {
@@ -31,7 +70,64 @@ private slots:
     void cleanupTestCase() { QFile::remove(logPath()); }
 
     void wholeTaskWithEveryStep();
+    void remuxOverEarlierOutputWithUnreadableAudio();
+    void authorIntoFolderWithEarlierTitle();
+
+private:
+    // A task over the files in folder (with a blank in its name); its source is a fresh fixture.
+    Ttask *makeTask(const QTemporaryDir &dir);
+    // What an earlier run of the whole task left: the streams, the remuxed VOB and the DVD
+    // folder, made by the same tools.
+    void earlierRun(const Ttask &t);
+    // Runs the window's task list with the real tools until the run has ended.
+    void runInWindow(TForm1 &form, Ttask *t);
 };
+
+Ttask *TestRunRealTools::makeTask(const QTemporaryDir &dir)
+{
+    const QString folder = dir.filePath(QStringLiteral("my video"));
+    if (!QDir().mkpath(folder))
+        return nullptr;
+    auto *t = new Ttask;
+    t->SourceVobPath = (folder + QStringLiteral("/VTS_01_1.VOB")).toStdString();
+    t->VideoStreamPath = (folder + QStringLiteral("/VTS_01_1.m2v")).toStdString();
+    t->AudioStreamPath = (folder + QStringLiteral("/VTS_01_1.ac3")).toStdString();
+    t->RemuxedVobPath = (folder + QStringLiteral("/VTS_01_1_remux.VOB")).toStdString();
+    t->DvdFolderPath = (folder + QStringLiteral("/dvd")).toStdString();
+    QString error;
+    if (!Fixture::MakeDvdProgramStream(q(t->SourceVobPath), true, &error)) {
+        qWarning("%s", qPrintable(error));
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+void TestRunRealTools::earlierRun(const Ttask &t)
+{
+    QVERIFY(runTool(QUILLFEN_BBDMUX, {q(t.SourceVobPath), "0xbd", q(t.AudioStreamPath), "0x80"}));
+    QVERIFY(runTool(QUILLFEN_BBDMUX, {q(t.SourceVobPath), "0xe0", q(t.VideoStreamPath)}));
+    QVERIFY(runTool(QUILLFEN_MPLEX, {"-f", "8", "-V", "-o", q(t.RemuxedVobPath), q(t.VideoStreamPath),
+                                     q(t.AudioStreamPath)}));
+    QVERIFY(runTool(QUILLFEN_DVDAUTHOR, {"-o", q(t.DvdFolderPath), "-t", "-f", q(t.RemuxedVobPath)}));
+    QVERIFY(runTool(QUILLFEN_DVDAUTHOR, {"-o", q(t.DvdFolderPath), "-T"}));
+}
+
+void TestRunRealTools::runInWindow(TForm1 &form, Ttask *t)
+{
+    DemuxExePath = QUILLFEN_BBDMUX;
+    MuxExePath = QUILLFEN_MPLEX;
+    AuthorExePath = QUILLFEN_DVDAUTHOR;
+    VideoStandard = "PAL";
+    form.Tasks->Add(t);
+    form.RefreshTaskList();
+    form.show();
+    clearRecords();
+    QTest::mouseClick(button(form, "btn_startTasks"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.TasksRunning, 300000);
+    QVERIFY(shownErrors().empty());
+    QVERIFY(boxes().empty());
+}
 
 void TestRunRealTools::wholeTaskWithEveryStep()
 {
@@ -90,6 +186,88 @@ void TestRunRealTools::wholeTaskWithEveryStep()
     QCOMPARE(visibleViewers(form).size(), 1);
     QVERIFY(shownErrors().empty());
     QVERIFY(boxes().empty());
+}
+
+// mplex that cannot read its audio input ends without touching the remuxed VOB of an earlier
+// run. That VOB has about the expected size, but this run did not write it: the remux counts
+// as having written nothing, and both streams stay although their delete switch is on.
+void TestRunRealTools::remuxOverEarlierOutputWithUnreadableAudio()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Ttask *t = makeTask(dir);
+    QVERIFY(t);
+    earlierRun(*t);
+    if (QTest::currentTestFailed())
+        return;
+    writeFile(q(t->AudioStreamPath), NotAStream);
+    t->DoDemux = false;
+    t->DoAuthor = false;
+    t->DeleteStreams = true;
+    const Ttask task = *t;
+    const Fs::FileState earlierVob = Fs::StateOf(task.RemuxedVobPath);
+    const double expectedKB = (sizeKB(task.VideoStreamPath) + sizeKB(task.AudioStreamPath)) * 1.04;
+    QVERIFY(sizeKB(task.RemuxedVobPath) >= expectedKB * 0.95); // the old file alone would pass
+
+    TForm1 form;
+    runInWindow(form, t);
+    if (QTest::currentTestFailed())
+        return;
+
+    compareLog(Lines()
+                   .banner(0)
+                   .stepStart(msg_remux,
+                              inQuotes(MuxExePath) + " -f 8 -V -o " + inQuotes(task.RemuxedVobPath) + " " +
+                                  inQuotes(task.VideoStreamPath) + " " + inQuotes(task.AudioStreamPath))
+                   .stepEnd(Msg(msg_done))
+                   .error(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(0, expectedKB, 5))
+                   .end());
+    QCOMPARE(TForm1::ItemImageIndex(form.RowItem(0)), int(TForm1::ImageFailed));
+    QVERIFY(QFileInfo(q(task.VideoStreamPath)).isFile());
+    QCOMPARE(readFile(q(task.AudioStreamPath)), NotAStream);
+    QVERIFY(Fs::StateOf(task.RemuxedVobPath) == earlierVob);
+}
+
+// dvdauthor -t into a DVD folder that holds an earlier title adds a second title set, here an
+// empty one since the input is no stream, and leaves VTS_01 as it was. The title counts as not
+// written, and the remuxed VOB stays although its delete switch is on.
+void TestRunRealTools::authorIntoFolderWithEarlierTitle()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Ttask *t = makeTask(dir);
+    QVERIFY(t);
+    earlierRun(*t);
+    if (QTest::currentTestFailed())
+        return;
+    writeFile(q(t->RemuxedVobPath), NotAStream);
+    t->DoDemux = false;
+    t->DoRemux = false;
+    t->DeleteRemuxedVob = true;
+    const Ttask task = *t;
+    const std::string videoTs = task.DvdFolderPath + "/VIDEO_TS/";
+    const Fs::FileState earlierTitle = Fs::StateOf(videoTs + "VTS_01_1.VOB");
+    QVERIFY(earlierTitle.Exists);
+
+    TForm1 form;
+    runInWindow(form, t);
+    if (QTest::currentTestFailed())
+        return;
+
+    const std::string author = inQuotes(AuthorExePath) + " -o " + inQuotes(task.DvdFolderPath);
+    compareLog(
+        Lines()
+            .banner(0)
+            .stepStart(msg_titleAuthoring, author + " -t -f " + inQuotes(task.RemuxedVobPath))
+            .stepEnd(Msg(msg_done))
+            .error(Msg(msg_videoTsSizeMismatch) + SizeMismatchFigures(0, sizeKB(task.RemuxedVobPath), 5))
+            .stepStart(msg_folderAuthoring, author + " -T")
+            .stepEnd(Msg(msg_done))
+            .end());
+    QCOMPARE(TForm1::ItemImageIndex(form.RowItem(0)), int(TForm1::ImageFailed));
+    QCOMPARE(readFile(q(task.RemuxedVobPath)), NotAStream);
+    QVERIFY(Fs::StateOf(videoTs + "VTS_01_1.VOB") == earlierTitle);
+    QVERIFY(QFileInfo::exists(q(videoTs + "VTS_02_1.VOB")));
 }
 
 int main(int argc, char **argv)

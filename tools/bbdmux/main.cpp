@@ -2,7 +2,8 @@
 // Writes one elementary stream of an MPEG program stream to OUTPUT as it reads.
 // Exit status: 0 when the stream was written whole (damaged stretches of the source that were
 // skipped are only warned about); 1 when the source cannot be read or is no program stream,
-// ends inside a packet, lacks the stream, or OUTPUT cannot be written; 2 for a usage error.
+// ends in bytes that form no whole pack or packet (whatever their number), lacks the stream,
+// or OUTPUT cannot be written or is not a regular file; 2 for a usage error.
 
 #include "psdemux.h"
 
@@ -24,7 +25,11 @@ void usage()
 {
     std::fputs("usage: bbdmux SOURCE STREAM_ID OUTPUT [SUB_STREAM_ID]\n"
                "  STREAM_ID 0xe0-0xef (video), 0xc0-0xdf (MPEG audio) or 0xbd (private stream 1, which\n"
-               "  needs SUB_STREAM_ID, e.g. 0x80 for the first AC-3 track)\n",
+               "  needs SUB_STREAM_ID, e.g. 0x80 for the first AC-3 track)\n"
+               "  OUTPUT must be a regular file (it is created or overwritten).\n"
+               "  Exit status 1 when SOURCE ends in bytes that form no whole pack or packet, one byte or\n"
+               "  many: a cut last packet, or data that no pack header follows. The stream data before\n"
+               "  them is written to OUTPUT.\n",
                stderr);
 }
 
@@ -149,6 +154,13 @@ void fail(const char *what, const char *path, int error)
     std::fprintf(stderr, "bbdmux: %s %s: %s\n", what, path, std::strerror(error));
 }
 
+// A FIFO, a device or a socket as the output: writing there could block or reach something
+// that is not a file.
+void notRegular(const char *path)
+{
+    std::fprintf(stderr, "bbdmux: cannot write %s: not a regular file\n", path);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -177,24 +189,41 @@ int main(int argc, char **argv)
         return kExitFailure;
     }
     struct stat inStat;
-    if (::fstat(in, &inStat) != 0 || S_ISDIR(inStat.st_mode)) {
-        fail("cannot read", sourcePath, S_ISDIR(inStat.st_mode) ? EISDIR : errno);
+    if (::fstat(in, &inStat) != 0) {
+        fail("cannot read", sourcePath, errno);
+        return kExitFailure;
+    }
+    if (S_ISDIR(inStat.st_mode)) {
+        fail("cannot read", sourcePath, EISDIR);
         return kExitFailure;
     }
     ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // Opened without truncation first: naming the source as the output must not destroy it.
-    const int out = ::open(outputPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Without blocking, so that a FIFO with no reader is refused rather than waited on (ENXIO).
+    const int out = ::open(outputPath, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (out < 0) {
-        fail("cannot write", outputPath, errno);
+        if (errno == ENXIO)
+            notRegular(outputPath);
+        else
+            fail("cannot write", outputPath, errno);
         return kExitFailure;
     }
     struct stat outStat;
-    if (::fstat(out, &outStat) == 0 && outStat.st_dev == inStat.st_dev && outStat.st_ino == inStat.st_ino) {
+    if (::fstat(out, &outStat) != 0) {
+        fail("cannot write", outputPath, errno);
+        return kExitFailure;
+    }
+    if (outStat.st_dev == inStat.st_dev && outStat.st_ino == inStat.st_ino) {
         std::fprintf(stderr, "bbdmux: %s is the source file itself; not overwriting it\n", outputPath);
         return kExitFailure;
     }
-    if (S_ISREG(outStat.st_mode) && ::ftruncate(out, 0) != 0) {
+    if (!S_ISREG(outStat.st_mode)) {
+        notRegular(outputPath);
+        return kExitFailure;
+    }
+    const int flags = ::fcntl(out, F_GETFL);
+    if (flags < 0 || ::fcntl(out, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(out, 0) != 0) {
         fail("cannot write", outputPath, errno);
         return kExitFailure;
     }
@@ -241,7 +270,8 @@ int main(int argc, char **argv)
                      sourcePath, static_cast<unsigned long long>(report.badPackets));
     if (report.outcome == bbdmux::Outcome::Truncated) {
         std::fprintf(stderr,
-                     "bbdmux: %s ends inside a packet at byte %llu; the stream data before it is in %s\n",
+                     "bbdmux: %s ends in bytes that form no whole pack or packet, from byte %llu; the "
+                     "stream data before them is in %s\n",
                      sourcePath, static_cast<unsigned long long>(report.truncatedOffset), outputPath);
         status = kExitFailure;
     }

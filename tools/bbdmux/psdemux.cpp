@@ -175,12 +175,14 @@ private:
         return false;
     }
 
-    bool truncated()
+    // The input ends in bytes, from offset on, that form no whole unit.
+    bool truncated() { return truncatedAt(reader_.offset()); }
+    bool truncatedAt(std::uint64_t offset)
     {
         if (reader_.failed())
             return false;
         report_.outcome = Outcome::Truncated;
-        report_.truncatedOffset = reader_.offset();
+        report_.truncatedOffset = offset;
         return false;
     }
 
@@ -305,6 +307,10 @@ private:
                 return false;
             return reader_.available() > 0 && reader_.offset() < kSyncSearchLimit ? true : refuse();
         }
+        // No pack header up to the end: the input ends in bytes that form no whole unit, which
+        // is the same, whatever their number, as ending inside a packet.
+        if (reader_.available() == 0)
+            return truncatedAt(start);
         const std::uint64_t skipped = reader_.offset() - start;
         if (report_.damagedRegions++ == 0)
             report_.firstDamageOffset = start;

@@ -70,7 +70,10 @@ std::size_t subStreamHeaderSize(std::uint8_t subStreamId);
 enum class Outcome {
     Done,             // the whole input was read
     NotProgramStream, // no pack header near the start of the input
-    Truncated,        // the input ends inside a pack or packet; what came before was written
+    // The input ends in bytes after the last whole pack or packet that form none, whatever
+    // their number: a cut packet or pack header, or a tail that no pack header follows.
+    // What came before was written.
+    Truncated,
     ReadFailed,
     WriteFailed,
 };
@@ -82,13 +85,14 @@ struct Report
     std::uint64_t packs = 0;        // pack headers seen
     std::uint64_t packets = 0;      // packets of the selected stream (and sub-stream)
     std::uint64_t bytesWritten = 0; // payload bytes handed to the sink
-    // Bytes skipped while looking for the next pack header after data that made no sense.
+    // Bytes skipped while looking for the next pack header after data that made no sense
+    // (when a pack header follows; otherwise the input is Truncated where they begin).
     std::uint64_t damagedBytes = 0;
     std::uint64_t damagedRegions = 0;
     std::uint64_t firstDamageOffset = 0;
     // Packets of the selected stream whose header did not fit in the packet; their payload is dropped.
     std::uint64_t badPackets = 0;
-    // Where the unit cut short by the end of the input begins (Outcome::Truncated).
+    // Where the bytes that form no whole unit begin (Outcome::Truncated).
     std::uint64_t truncatedOffset = 0;
     std::bitset<256> streamsSeen;    // ids of every packet met
     std::bitset<256> subStreamsSeen; // first payload bytes of private stream 1 packets
