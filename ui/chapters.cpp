@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <cmath>
+#include <new>
 
 namespace Chapters {
 
@@ -101,16 +102,30 @@ std::vector<std::string> SplitLines(const std::string &text)
 
 std::string ReadTextFile(const std::string &path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError("Cannot read file \"" + path + "\". " + file.errorString().toStdString());
-    std::string text;
-    for (const std::string &line : SplitLines(data.toStdString()))
-        text += line + "\r\n";
-    return text;
+    const auto cannotRead = [&path](const std::string &why) {
+        return EInOutError("Cannot read file \"" + path + "\". " + why);
+    };
+    try {
+        const std::string tooLarge =
+            "It is larger than a chapter file can be (" + std::to_string(MaxFileSize) + " bytes).";
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly))
+            throw EInOutError("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
+        if (file.size() > MaxFileSize)
+            throw cannotRead(tooLarge);
+        // Bounded as well for a file whose size is not known before it is read (a device).
+        const QByteArray data = file.read(MaxFileSize + 1);
+        if (file.error() != QFileDevice::NoError)
+            throw cannotRead(file.errorString().toStdString());
+        if (data.size() > MaxFileSize)
+            throw cannotRead(tooLarge);
+        std::string text;
+        for (const std::string &line : SplitLines(data.toStdString()))
+            text += line + "\r\n";
+        return text;
+    } catch (const std::bad_alloc &) {
+        throw cannotRead("There is not enough memory.");
+    }
 }
 
 } // namespace Chapters

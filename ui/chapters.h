@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,14 @@ std::string DisplayForm(const std::string &stored);
 // starts no further line.
 std::vector<std::string> SplitLines(const std::string &text);
 
-// The whole file as text, each of its lines followed by CR LF. Raises EInOutError when the
-// file cannot be opened or read.
+// The largest chapter file that is read, in bytes. A chapter file holds a line per position, a
+// few KB at most; the import's chooser also offers the video stream, which is no chapter file.
+// Even at this size a file of the shortest lines takes a noticeable moment to import.
+inline constexpr std::int64_t MaxFileSize = 64 * 1024;
+
+// The whole file as text, each of its lines followed by CR LF. Raises EInOutError naming the
+// file when it cannot be opened or read, when it is larger than MaxFileSize (then it is not
+// read at all), or when memory runs out while it is read.
 std::string ReadTextFile(const std::string &path);
 
 } // namespace Chapters
