@@ -54,13 +54,15 @@ std::string FromLines(const std::vector<std::string> &lines, const std::string &
 {
     std::string result;
     for (const std::string &line : lines) {
-        const std::string l = RewriteLine(line, videoStandard);
         double time = 0;
-        if (TryStrToTime(l, time)) {
+        std::string stored;
+        // The times written for frame numbers use ":", whatever the user's time separator,
+        // so ":" is read beside it; a stored time always has ":" between its fields.
+        if (TryStrToTimeWithColons(RewriteLine(line, videoStandard), time, stored)) {
             // "," separates the positions, so a position must not hold one: where the
             // user's decimal separator is ",", a typed fraction is stored with ".", the
             // separator the authoring tool reads.
-            for (const char c : l)
+            for (const char c : stored)
                 result += c == ',' ? '.' : c;
             result += ',';
         }

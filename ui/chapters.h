@@ -11,7 +11,9 @@ namespace Chapters {
 // The stored form of the given lines: frame numbers become times at the rate of the video
 // standard (exactly "PAL" is 25 frames per second, anything else 29.97), a frames suffix
 // "hh:mm:ss:ff" becomes "hh:mm:ss.ff", and lines that do not then read as a time of day
-// with the user's regional formats are dropped. Accepted lines are kept as typed.
+// with the user's regional formats, or with ":" as the time separator, are dropped. Accepted
+// lines are kept as typed, but for their time separators, stored as ":", and a "," before a
+// fraction, stored as ".".
 std::string FromLines(const std::vector<std::string> &lines, const std::string &videoStandard);
 
 // The line one entry becomes after the frame-number and frames-suffix rewrites.

@@ -132,6 +132,60 @@ private slots:
         QCOMPARE(QString::fromStdString(Chapters::DisplayForm(stored)), QStringLiteral("00:05:00.12\r\n00:10:00"));
     }
 
+    // The same lines under regional settings with ":" and "." as time separators: the times
+    // that frame numbers become, and ":" typed, are read everywhere; the user's own separator
+    // too; every stored time has ":" between its fields and "." before a fraction.
+    void regionalSeparators_data()
+    {
+        QTest::addColumn<QString>("timeSeparator");
+        QTest::addColumn<QString>("decimalSeparator");
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<QString>("stored");
+
+        struct Region
+        {
+            const char *name, *time, *decimal;
+        };
+        const Region regions[] = {{"en", ":", "."}, {"de", ":", ","}, {"fi", ".", ","}};
+        struct Row
+        {
+            const char *name;
+            QStringList input;
+            const char *stored[3]; // en, de, fi
+        };
+        const Row rows[] = {
+            {"frames", {"7500"}, {"00:05:00", "00:05:00", "00:05:00"}},
+            {"CellTimes",
+             {"0", "7500", "9000"},
+             {"00:00:00,00:05:00,00:06:00", "00:00:00,00:05:00,00:06:00", "00:00:00,00:05:00,00:06:00"}},
+            {"colon typed", {"00:05:00"}, {"00:05:00", "00:05:00", "00:05:00"}},
+            {"dot typed", {"00.15.00"}, {"", "", "00:15:00"}},
+            {"dot, short", {"10.30"}, {"00:00:00", "", "10:30"}}, // "." decimal: 10.3 frames
+            {"dot, blanks and marker", {" 1 . 02 . 03 PM "}, {"", "", " 1 : 02 : 03 PM "}},
+            {"dot, comma fraction", {"00.05.00,12"}, {"", "", "00:05:00.12"}},
+            {"colon, comma fraction", {"00:05:00,12"}, {"", "00:05:00.12", "00:05:00.12"}},
+            {"frames suffix", {"00:05:00:12"}, {"00:05:00.12", "", ""}},
+            {"mixed separators", {"00.15:00"}, {"", "", ""}},
+            {"dot, out of range", {"24.00"}, {"00:00:00", "", ""}}, // "." decimal: 24 frames
+            {"comma frames", {"37,5"}, {"", "00:00:01", "00:00:01"}},
+        };
+        for (const Row &r : rows) {
+            for (int i = 0; i < 3; ++i)
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(regions[i].name, r.name)))
+                    << regions[i].time << regions[i].decimal << r.input << r.stored[i];
+        }
+    }
+    void regionalSeparators()
+    {
+        QFETCH(QString, timeSeparator);
+        QFETCH(QString, decimalSeparator);
+        QFETCH(QStringList, input);
+        QFETCH(QString, stored);
+        setFormats(qPrintable(decimalSeparator));
+        FormatSettings().TimeSeparator = timeSeparator.toStdString();
+        QCOMPARE(QString::fromStdString(Chapters::FromLines(lines(input), "PAL")), stored);
+    }
+
     void millisecondRounding_data()
     {
         // 29.97 fps: frame 59.922 is 1.99940 s, 59.928 is 1.99960 s.

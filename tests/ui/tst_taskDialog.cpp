@@ -737,6 +737,23 @@ private slots:
         QVERIFY(editor.isVisible());
     }
 
+    // Where the user's time separator is ".", a chapter file of frame numbers and of times with
+    // either separator is imported whole, stored with ":" as the authoring tool reads it.
+    void importWithDotTimeSeparator()
+    {
+        const TFormatSettings saved = FormatSettings();
+        FormatSettings().TimeSeparator = ".";
+        FormatSettings().DecimalSeparator = ",";
+        const QString file = makeFile(dir(), "CellTimes.txt", "0\r\n7500\r\n00.10.00\r\n00:15:00,5\r\n");
+        Ttask task;
+        TFormTaskManager editor(nullptr, &task);
+        editor.ImportChapters(str(file));
+        FormatSettings() = saved;
+        QCOMPARE(task.Chapters, std::string("00:00:00,00:05:00,00:10:00,00:15:00.5"));
+        QCOMPARE(editor.ui->edt_chapterList->toPlainText(),
+                 QStringLiteral("00:00:00\n00:05:00\n00:10:00\n00:15:00.5"));
+    }
+
     void importUsesStandardOfTheMoment()
     {
         Ttask task;
