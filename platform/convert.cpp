@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 
+#include <QList>
 #include <QString>
 #include <charconv>
 #include <system_error>
@@ -75,6 +76,9 @@ public:
         pos += literal.size();
         return true;
     }
+
+    qsizetype position() const { return pos; }
+    const QString &text() const { return s; }
 
 private:
     QString s;
@@ -155,16 +159,28 @@ double StrToFloat(const std::string &text, const TFormatSettings &formats)
     return value;
 }
 
-bool TryStrToTime(const std::string &text, double &time, const TFormatSettings &formats)
+namespace {
+
+// A time of day read with the given time separator. The positions in the scanner's text where
+// the separators that were read begin go to separators (one or two), when given.
+bool readTime(Scanner &sc, const QString &timeSeparator, const TFormatSettings &formats, double &time,
+              QList<qsizetype> *separators)
 {
-    Scanner sc(text);
-    const QString timeSeparator = QString::fromStdString(formats.TimeSeparator);
     HalfDay halfDay = scanHalfDay(sc, formats);
 
+    const auto scanSeparator = [&] {
+        sc.skipBlanks();
+        const qsizetype at = sc.position();
+        if (!sc.scanLiteral(timeSeparator))
+            return false;
+        if (separators)
+            separators->append(at);
+        return true;
+    };
     int hours = 0, minutes = 0, seconds = 0, msecs = 0;
-    if (!sc.scanNumber(hours) || !sc.scanLiteral(timeSeparator) || !sc.scanNumber(minutes))
+    if (!sc.scanNumber(hours) || !scanSeparator() || !sc.scanNumber(minutes))
         return false;
-    if (sc.scanLiteral(timeSeparator)) {
+    if (scanSeparator()) {
         if (!sc.scanNumber(seconds))
             return false;
         if (sc.scanLiteral(QString::fromStdString(formats.DecimalSeparator)) && !sc.scanNumber(msecs))
@@ -186,6 +202,37 @@ bool TryStrToTime(const std::string &text, double &time, const TFormatSettings &
     if (hours > 23 || minutes > 59 || seconds > 59 || msecs > 999)
         return false;
     time = ((hours * 60.0 + minutes) * 60.0 + seconds + msecs / 1000.0) / 86400.0;
+    return true;
+}
+
+} // namespace
+
+bool TryStrToTime(const std::string &text, double &time, const TFormatSettings &formats)
+{
+    Scanner sc(text);
+    return readTime(sc, QString::fromStdString(formats.TimeSeparator), formats, time, nullptr);
+}
+
+bool TryStrToTimeWithColons(const std::string &text, double &time, std::string &withColons,
+                            const TFormatSettings &formats)
+{
+    const QString colon = QStringLiteral(":");
+    const QString own = QString::fromStdString(formats.TimeSeparator);
+    if (own != colon) {
+        Scanner sc(text);
+        QList<qsizetype> separators;
+        if (readTime(sc, own, formats, time, &separators)) {
+            QString s = sc.text();
+            for (qsizetype i = separators.size() - 1; i >= 0; --i)
+                s.replace(separators[i], own.size(), colon);
+            withColons = s.toStdString();
+            return true;
+        }
+    }
+    Scanner sc(text);
+    if (!readTime(sc, colon, formats, time, nullptr))
+        return false;
+    withColons = text;
     return true;
 }
 

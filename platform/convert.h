@@ -23,3 +23,9 @@ double StrToFloat(const std::string &text, const TFormatSettings &formats = Form
 // seconds 0-59, milliseconds 0-999.
 bool TryStrToTime(const std::string &text, double &time, const TFormatSettings &formats = FormatSettings());
 double StrToTime(const std::string &text, const TFormatSettings &formats = FormatSettings());
+
+// As TryStrToTime, and ":" reads as the time separator too where the user's is another; a time
+// uses one of the two throughout. withColons gets the text with its time separators written as
+// ":" and nothing else changed (blanks, markers and a fraction stay as they are).
+bool TryStrToTimeWithColons(const std::string &text, double &time, std::string &withColons,
+                            const TFormatSettings &formats = FormatSettings());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <cmath>
+#include <new>
 
 namespace Chapters {
 
@@ -53,13 +54,15 @@ std::string FromLines(const std::vector<std::string> &lines, const std::string &
 {
     std::string result;
     for (const std::string &line : lines) {
-        const std::string l = RewriteLine(line, videoStandard);
         double time = 0;
-        if (TryStrToTime(l, time)) {
+        std::string stored;
+        // The times written for frame numbers use ":", whatever the user's time separator,
+        // so ":" is read beside it; a stored time always has ":" between its fields.
+        if (TryStrToTimeWithColons(RewriteLine(line, videoStandard), time, stored)) {
             // "," separates the positions, so a position must not hold one: where the
             // user's decimal separator is ",", a typed fraction is stored with ".", the
             // separator the authoring tool reads.
-            for (const char c : l)
+            for (const char c : stored)
                 result += c == ',' ? '.' : c;
             result += ',';
         }
@@ -101,16 +104,30 @@ std::vector<std::string> SplitLines(const std::string &text)
 
 std::string ReadTextFile(const std::string &path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError("Cannot read file \"" + path + "\". " + file.errorString().toStdString());
-    std::string text;
-    for (const std::string &line : SplitLines(data.toStdString()))
-        text += line + "\r\n";
-    return text;
+    const auto cannotRead = [&path](const std::string &why) {
+        return EInOutError("Cannot read file \"" + path + "\". " + why);
+    };
+    try {
+        const std::string tooLarge =
+            "It is larger than a chapter file can be (" + std::to_string(MaxFileSize) + " bytes).";
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly))
+            throw EInOutError("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
+        if (file.size() > MaxFileSize)
+            throw cannotRead(tooLarge);
+        // Bounded as well for a file whose size is not known before it is read (a device).
+        const QByteArray data = file.read(MaxFileSize + 1);
+        if (file.error() != QFileDevice::NoError)
+            throw cannotRead(file.errorString().toStdString());
+        if (data.size() > MaxFileSize)
+            throw cannotRead(tooLarge);
+        std::string text;
+        for (const std::string &line : SplitLines(data.toStdString()))
+            text += line + "\r\n";
+        return text;
+    } catch (const std::bad_alloc &) {
+        throw cannotRead("There is not enough memory.");
+    }
 }
 
 } // namespace Chapters

@@ -8,8 +8,8 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QString>
-
 #include <memory>
+#include <new>
 
 namespace ProjectFile {
 namespace {
@@ -158,20 +158,26 @@ void Save(const TAllTask &tasks, const std::string &path)
 
 void Read(TAllTask &tasks, QIODevice &device, const std::string &name)
 {
-    LineReader lines(device, name);
-    const int count = toCount(lines.next());
-    for (int i = 0; i < count; ++i) {
-        auto task = std::make_unique<Ttask>();
-        lines.next(); // the separator; its content is not looked at
-        for (std::string *field : {&task->SourceVobPath, &task->VideoStreamPath, &task->AudioStreamPath,
-                                   &task->RemuxedVobPath, &task->DvdFolderPath, &task->Chapters})
-            *field = lines.next();
-        for (bool *on : {&task->DoDemux, &task->DoRemux, &task->DoAuthor, &task->DeleteSourceVob,
-                         &task->DeleteStreams, &task->DeleteRemuxedVob})
-            *on = lines.next() == "True";
-        for (int j = 0; j < ReservedLines; ++j)
-            lines.next();
-        tasks.Add(task.release());
+    // A line is as long as the file makes it, so a file that is no project file may not fit
+    // in memory.
+    try {
+        LineReader lines(device, name);
+        const int count = toCount(lines.next());
+        for (int i = 0; i < count; ++i) {
+            auto task = std::make_unique<Ttask>();
+            lines.next(); // the separator; its content is not looked at
+            for (std::string *field : {&task->SourceVobPath, &task->VideoStreamPath, &task->AudioStreamPath,
+                                       &task->RemuxedVobPath, &task->DvdFolderPath, &task->Chapters})
+                *field = lines.next();
+            for (bool *on : {&task->DoDemux, &task->DoRemux, &task->DoAuthor, &task->DeleteSourceVob,
+                             &task->DeleteStreams, &task->DeleteRemuxedVob})
+                *on = lines.next() == "True";
+            for (int j = 0; j < ReservedLines; ++j)
+                lines.next();
+            tasks.Add(task.release());
+        }
+    } catch (const std::bad_alloc &) {
+        throw EInOutError("Cannot read file " + quoted(name) + ". There is not enough memory.");
     }
 }
 

@@ -28,8 +28,9 @@ void Save(const TAllTask &tasks, const std::string &path);
 // counting lines; a line past the end of the file is empty; a switch is on only when its line
 // is exactly "True"; what follows the last announced block is not read.
 // Raises EConvertError quoting line 1 when it is not a whole number or announces more than
-// MaxTasks tasks; nothing is appended then. Raises EInOutError when the device cannot be read;
-// the tasks read before stay appended, a task whose block was not read to its end does not.
+// MaxTasks tasks; nothing is appended then. Raises EInOutError when the device cannot be read
+// or memory runs out while it is read; the tasks read before stay appended, a task whose block
+// was not read to its end does not.
 // name is the file's name for the error text.
 void Read(TAllTask &tasks, QIODevice &device, const std::string &name);
 

@@ -1,6 +1,6 @@
-// Chapter conversion over any lines, for each video standard and both decimal separators: the
-// stored form splits at its commas into accepted times, at most one per line, and frame numbers
-// become times of one day.
+// Chapter conversion over any lines, for each video standard, both decimal separators and both
+// time separators: the stored form splits at its commas into accepted times with ":" between
+// their fields, at most one per line, and frame numbers become times of one day.
 #include "platform/convert.h"
 #include "platform/formatsettings.h"
 #include "ui/chapters.h"
@@ -35,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string standard = Standards[data[0] & 3];
     TFormatSettings formats;
     formats.DecimalSeparator = (data[0] & 4) ? "," : ".";
+    formats.TimeSeparator = (data[0] & 8) ? "." : ":";
     FormatSettings() = formats;
+    // What a stored time reads with: ":" between its fields, whatever the user's separator.
+    TFormatSettings storedFormats = formats;
+    storedFormats.TimeSeparator = ":";
     const std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
     const std::vector<std::string> lines = Chapters::SplitLines(text);
 
@@ -54,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (stored.find('\n') != std::string::npos)
         std::abort();
     // "," only separates positions: the stored form splits back into the accepted times, at
-    // most one per line (a "," fraction is stored with ".", read back with the user's ",").
+    // most one per line (a "," fraction is stored with ".", read back with the user's ","),
+    // each with ":" as its time separator.
     if (!stored.empty()) {
         std::size_t pieces = 0;
         std::size_t pos = 0;
@@ -64,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (formats.DecimalSeparator == ",")
                 std::replace(piece.begin(), piece.end(), '.', ',');
             double time = -1;
-            if (!TryStrToTime(piece, time) || time < 0 || time >= 1)
+            if (!TryStrToTime(piece, time, storedFormats) || time < 0 || time >= 1)
                 std::abort();
             ++pieces;
             if (comma == std::string::npos)

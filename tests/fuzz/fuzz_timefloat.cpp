@@ -98,5 +98,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!TryStrToTime("  " + text + "  ", padded, formats) || padded != time)
             std::abort();
     }
+
+    // With ":" beside the user's separator: whatever the user's own reader takes is taken with
+    // the same value, and the text given back reads with ":" alone to that value.
+    double either = -1;
+    std::string withColons;
+    const bool read = TryStrToTimeWithColons(text, either, withColons, formats);
+    if (time >= 0 && (!read || either != time))
+        std::abort();
+    if (read) {
+        TFormatSettings colons = formats;
+        colons.TimeSeparator = ":";
+        double again = -1;
+        if (!TryStrToTime(withColons, again, colons) || again != either)
+            std::abort();
+        if (formats.TimeSeparator == ":" && withColons != text)
+            std::abort();
+    }
     return 0;
 }

@@ -98,6 +98,75 @@ private slots:
             QCOMPARE(time, -1.0);
     }
 
+    // ":" reads beside the user's own time separator, one of them throughout a time; the text
+    // comes back with ":" as its time separators and all else as typed.
+    void withColons_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("timeSeparator");
+        QTest::addColumn<QString>("decimalSeparator");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("withColons");
+        QTest::addColumn<int>("msecs");
+
+        const QString c = QStringLiteral(":"), d = QStringLiteral(".");
+        QTest::newRow("colon user, colon") << "00:05:00" << c << d << true << "00:05:00" << 300000;
+        QTest::newRow("colon user, dot typed") << "00.05.00" << c << d << false << "" << 0;
+        QTest::newRow("dot user, dot") << "00.15.00" << d << "," << true << "00:15:00" << 900000;
+        QTest::newRow("dot user, colon") << "00:15:00" << d << "," << true << "00:15:00" << 900000;
+        QTest::newRow("dot user, short") << "0.5" << d << "," << true << "0:5" << 300000;
+        QTest::newRow("dot user, fraction and blanks")
+            << " 1 . 02 . 03 , 5 PM " << d << "," << true << " 1 : 02 : 03 , 5 PM " << 46923005;
+        QTest::newRow("dot user, colon with fraction")
+            << "1:02:03,5" << d << "," << true << "1:02:03,5" << 3723005;
+        QTest::newRow("dot user, mixed") << "00.15:00" << d << "," << false << "" << 0;
+        QTest::newRow("dot user, mixed the other way") << "00:15.00" << d << "," << false << "" << 0;
+        QTest::newRow("dot user, out of range") << "24.00" << d << "," << false << "" << 0;
+        QTest::newRow("dot user, dot decimal too") << "1.02.03.5" << d << d << true << "1:02:03.5" << 3723005;
+        QTest::newRow("dot user, colon, dot decimal")
+            << "1:02:03.5" << d << d << true << "1:02:03.5" << 3723005;
+        QTest::newRow("dot user, junk") << "abc" << d << "," << false << "" << 0;
+    }
+    void withColons()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, timeSeparator);
+        QFETCH(QString, decimalSeparator);
+        QFETCH(bool, ok);
+        QFETCH(QString, withColons);
+        QFETCH(int, msecs);
+        TFormatSettings formats;
+        formats.TimeSeparator = timeSeparator.toStdString();
+        formats.DecimalSeparator = decimalSeparator.toStdString();
+        double time = -1;
+        std::string out = "untouched";
+        QCOMPARE(TryStrToTimeWithColons(text.toStdString(), time, out, formats), ok);
+        if (ok) {
+            QCOMPARE(QString::fromStdString(out), withColons);
+            QCOMPARE(qRound64(time * 86400000.0), qint64(msecs));
+        } else {
+            QCOMPARE(out, std::string("untouched"));
+        }
+    }
+
+    // A half-day name that holds the user's time separator keeps it.
+    void withColonsKeepsTheNames()
+    {
+        TFormatSettings formats;
+        formats.TimeSeparator = ".";
+        formats.DecimalSeparator = ",";
+        formats.TimeAMString = "ap.";
+        formats.TimePMString = "ip.";
+        double time = 0;
+        std::string out;
+        QVERIFY(TryStrToTimeWithColons("ip. 1.02", time, out, formats));
+        QCOMPARE(out, std::string("ip. 1:02"));
+        QVERIFY(TryStrToTimeWithColons("1.02.03 ip.", time, out, formats));
+        QCOMPARE(out, std::string("1:02:03 ip."));
+        QVERIFY(TryStrToTimeWithColons("ap.1:02", time, out, formats));
+        QCOMPARE(out, std::string("ap.1:02"));
+    }
+
     void raisesConvertError()
     {
         QVERIFY_THROWS_EXCEPTION(EConvertError, StrToTime("25:00", TFormatSettings()));

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/formatsettings.h"
+#include "support/core/memory.h"
 #include "ui/chapters.h"
 
 #include <QDir>
@@ -131,6 +132,60 @@ private slots:
         QCOMPARE(QString::fromStdString(Chapters::DisplayForm(stored)), QStringLiteral("00:05:00.12\r\n00:10:00"));
     }
 
+    // The same lines under regional settings with ":" and "." as time separators: the times
+    // that frame numbers become, and ":" typed, are read everywhere; the user's own separator
+    // too; every stored time has ":" between its fields and "." before a fraction.
+    void regionalSeparators_data()
+    {
+        QTest::addColumn<QString>("timeSeparator");
+        QTest::addColumn<QString>("decimalSeparator");
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<QString>("stored");
+
+        struct Region
+        {
+            const char *name, *time, *decimal;
+        };
+        const Region regions[] = {{"en", ":", "."}, {"de", ":", ","}, {"fi", ".", ","}};
+        struct Row
+        {
+            const char *name;
+            QStringList input;
+            const char *stored[3]; // en, de, fi
+        };
+        const Row rows[] = {
+            {"frames", {"7500"}, {"00:05:00", "00:05:00", "00:05:00"}},
+            {"CellTimes",
+             {"0", "7500", "9000"},
+             {"00:00:00,00:05:00,00:06:00", "00:00:00,00:05:00,00:06:00", "00:00:00,00:05:00,00:06:00"}},
+            {"colon typed", {"00:05:00"}, {"00:05:00", "00:05:00", "00:05:00"}},
+            {"dot typed", {"00.15.00"}, {"", "", "00:15:00"}},
+            {"dot, short", {"10.30"}, {"00:00:00", "", "10:30"}}, // "." decimal: 10.3 frames
+            {"dot, blanks and marker", {" 1 . 02 . 03 PM "}, {"", "", " 1 : 02 : 03 PM "}},
+            {"dot, comma fraction", {"00.05.00,12"}, {"", "", "00:05:00.12"}},
+            {"colon, comma fraction", {"00:05:00,12"}, {"", "00:05:00.12", "00:05:00.12"}},
+            {"frames suffix", {"00:05:00:12"}, {"00:05:00.12", "", ""}},
+            {"mixed separators", {"00.15:00"}, {"", "", ""}},
+            {"dot, out of range", {"24.00"}, {"00:00:00", "", ""}}, // "." decimal: 24 frames
+            {"comma frames", {"37,5"}, {"", "00:00:01", "00:00:01"}},
+        };
+        for (const Row &r : rows) {
+            for (int i = 0; i < 3; ++i)
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(regions[i].name, r.name)))
+                    << regions[i].time << regions[i].decimal << r.input << r.stored[i];
+        }
+    }
+    void regionalSeparators()
+    {
+        QFETCH(QString, timeSeparator);
+        QFETCH(QString, decimalSeparator);
+        QFETCH(QStringList, input);
+        QFETCH(QString, stored);
+        setFormats(qPrintable(decimalSeparator));
+        FormatSettings().TimeSeparator = timeSeparator.toStdString();
+        QCOMPARE(QString::fromStdString(Chapters::FromLines(lines(input), "PAL")), stored);
+    }
+
     void millisecondRounding_data()
     {
         // 29.97 fps: frame 59.922 is 1.99940 s, 59.928 is 1.99960 s.
@@ -238,6 +293,84 @@ private slots:
         // Opens, but reading it fails.
         if (QFile::exists("/proc/self/mem"))
             QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile("/proc/self/mem"));
+    }
+
+    // A file larger than a chapter file can be is refused, naming it; sparse files, so that no
+    // disk is filled.
+    void sizeBound_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the bound") << qint64(Chapters::MaxFileSize) << true;
+        QTest::newRow("one byte over") << qint64(Chapters::MaxFileSize + 1) << false;
+        QTest::newRow("a 300 MB video stream") << qint64(300'000'000) << false;
+        QTest::newRow("4 GiB") << (qint64(4) << 30) << false;
+    }
+    void sizeBound()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QString::fromUtf8("chapitres <b> \u00e9t\u00e9.m2v"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+        file.close();
+        try {
+            const std::string text = Chapters::ReadTextFile(path.toStdString());
+            QVERIFY2(read, "read");
+            QCOMPARE(qint64(text.size()), size + 2); // one line of NUL bytes and its CR LF
+        } catch (const EInOutError &error) {
+            QVERIFY2(!read, error.what());
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QLatin1Char('"') + path + QLatin1Char('"')),
+                     error.what());
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QString::number(Chapters::MaxFileSize)),
+                     error.what());
+        }
+    }
+
+    // A file whose size is not known before it is read is bounded by what is read of it.
+    void endlessDeviceIsRefused()
+    {
+        if (!QFile::exists("/dev/zero"))
+            QSKIP("needs /dev/zero");
+        QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile("/dev/zero"));
+    }
+
+    // Memory that runs out while a chapter file is read is an input/output error naming the
+    // file, which the application's error box reports; it does not end the program.
+    void outOfMemoryIsAnInputOutputError()
+    {
+        if (!addressSpaceCanBeCapped())
+            QSKIP("the address space cannot be capped under AddressSanitizer");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string path = dir.filePath(QStringLiteral("CellTimes.txt")).toStdString();
+        QByteArray content;
+        while (content.size() + 10 <= Chapters::MaxFileSize)
+            content += "00:00:00\r\n";
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+        QCOMPARE(QString::fromStdString(Chapters::ReadTextFile(path)).size(), content.size());
+
+        const int result = inChildWithLittleMemory([&path] {
+            try {
+                Chapters::ReadTextFile(path);
+                return 1;
+            } catch (const EInOutError &error) {
+                const std::string text = error.what();
+                if (text.find('"' + path + '"') == std::string::npos ||
+                    text.find("memory") == std::string::npos)
+                    return 2;
+                return 0;
+            } catch (const std::bad_alloc &) {
+                return 3;
+            }
+        });
+        QCOMPARE(result, 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/task.h"
 #include "platform/errors.h"
 #include "support/core/files.h"
+#include "support/core/memory.h"
 #include "ui/projectFile.h"
 
 #include <QBuffer>
@@ -135,6 +136,7 @@ private slots:
     void hugeCountStaysBounded();
     void readErrorKeepsTheTasksReadBefore_data();
     void readErrorKeepsTheTasksReadBefore();
+    void outOfMemoryKeepsTheTasksReadBefore();
     void unopenableFile_data();
     void unopenableFile();
     void saveReplacesAnEarlierFileWhole();
@@ -360,6 +362,38 @@ void TestProjectFile::readErrorKeepsTheTasksReadBefore()
         QVERIFY2(QString::fromUtf8(error.what()).contains("Input/output error"), error.what());
     }
     QCOMPARE(describe(list), tasks);
+}
+
+// A file that is no project file may hold a line longer than memory: the input/output error
+// names the file, as for a read that fails, and the program goes on.
+void TestProjectFile::outOfMemoryKeepsTheTasksReadBefore()
+{
+    if (!addressSpaceCanBeCapped())
+        QSKIP("the address space cannot be capped under AddressSanitizer");
+    const QString path = dir->filePath(QStringLiteral("not a project <b>.qfp"));
+    const QByteArray start = "2\r\n" + plainBlock("a") + separator + "\r\n";
+    writeFile(path, start);
+    QFile file(path);
+    QVERIFY(file.resize(64 << 20)); // sparse: the second block's first line has no end
+    const std::string name = path.toStdString();
+    const int result = inChildWithLittleMemory(
+        [&name] {
+            TAllTask tasks;
+            try {
+                ProjectFile::Load(tasks, name);
+                return 1;
+            } catch (const EInOutError &error) {
+                const std::string text = error.what();
+                if (text.find('"' + name + '"') == std::string::npos ||
+                    text.find("memory") == std::string::npos)
+                    return 2;
+                return describe(tasks) == Tasks{plainDescription("a")} ? 0 : 4;
+            } catch (const std::bad_alloc &) {
+                return 3;
+            }
+        },
+        1 << 20); // room for the reader's chunks, not for the line
+    QCOMPARE(result, 0);
 }
 
 void TestProjectFile::unopenableFile_data()

@@ -458,21 +458,30 @@ private slots:
         QCOMPARE(editor->ui->edt_chapterList->toPlainText(), QStringLiteral("00:01:00"));
     }
 
-    // A CellTimes.txt that exists but cannot be read: the general error box; the edits
-    // filled before the import keep their texts.
+    // A CellTimes.txt that exists but cannot be read, or is too large for a chapter file: the
+    // general error box names it; the edits filled before the import keep their texts.
+    void unreadableCellTimes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("unreadable") << "unreadable";
+        QTest::newRow("too large") << "too large";
+    }
     void unreadableCellTimes()
     {
-        if (!QFile::exists("/proc/self/mem"))
-            QSKIP("needs /proc");
+        QFETCH(QString, kind);
         const QString source = makeFile(dir(), "m/a.VOB");
-        QVERIFY(QFile::link("/proc/self/mem", dir().filePath("m/CellTimes.txt")));
+        if (!makeBadChapterFile(dir(), "m/CellTimes.txt", kind))
+            QSKIP("needs /proc");
         modal->expect<QFileDialog>(Answer::chooseFile(source));
         editor->ui->edt_chapterList->setPlainText("kept");
+        task.Chapters = "00:01:00";
         editor->ui->btn_BrowseForOriginalVOB->click();
         QCOMPARE(errors().size(), 1);
+        QVERIFY2(errors().first().contains(dir().filePath("m/CellTimes.txt")), qPrintable(errors().first()));
         QCOMPARE(editor->ui->txt_origVOBfilePath->text(), source);
         QCOMPARE(editor->ui->txt_DVDfolderPath->text(), dir().filePath("m"));
         QCOMPARE(editor->ui->edt_chapterList->toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(task.Chapters, std::string("00:01:00"));
         QVERIFY(editor->isVisible());
     }
 

@@ -138,16 +138,24 @@ private slots:
         QCOMPARE(form->Tasks->Count(), 0);
     }
 
-    // An unreadable CellTimes.txt beside the pick ends Add Task: no editor, no task.
+    // A CellTimes.txt beside the pick that cannot be read, or is too large for a chapter file,
+    // ends Add Task: no editor, no task.
+    void addEndsOnUnreadableCellTimes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("unreadable") << "unreadable";
+        QTest::newRow("too large") << "too large";
+    }
     void addEndsOnUnreadableCellTimes()
     {
-        if (!QFile::exists("/proc/self/mem"))
-            QSKIP("needs /proc");
+        QFETCH(QString, kind);
         const QString source = makeFile(dir(), "m/a.VOB");
-        QVERIFY(QFile::link("/proc/self/mem", dir().filePath("m/CellTimes.txt")));
+        if (!makeBadChapterFile(dir(), "m/CellTimes.txt", kind))
+            QSKIP("needs /proc");
         modal->expect<QFileDialog>(Answer::chooseFile(source));
         form->ui->btn_addVob->click();
         QCOMPARE(errors().size(), 1);
+        QVERIFY2(errors().first().contains(dir().filePath("m/CellTimes.txt")), qPrintable(errors().first()));
         QCOMPARE(modal->answered().size(), 1); // the chooser only
         QCOMPARE(form->Tasks->Count(), 0);
     }

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "tst_task_fixture.h"
+#include "ui/chapters.h"
 #include "ui/taskDialog.h"
 #include "ui_taskDialog.h"
 
@@ -699,6 +700,58 @@ private slots:
         QCOMPARE(editor.ui->edt_chapterList->toPlainText(), QStringLiteral("00:01:00"));
         QCOMPARE(task.Chapters, std::string("00:01:00"));
         QVERIFY(editor.isVisible());
+    }
+
+    // The chooser offers the video stream's path; a file larger than a chapter file can be is
+    // refused before it is read: the error box names it, the box and the task keep their
+    // chapters. Sparse files, so that no disk is filled.
+    void importRefusesAFileTooLarge_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("one byte over the bound") << "chapters.txt" << qint64(Chapters::MaxFileSize + 1);
+        QTest::newRow("the video stream offered") << "VTS_01_1 <b>.m2v" << qint64(300'000'000);
+    }
+    void importRefusesAFileTooLarge()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        const QString stream = makeFile(dir(), name);
+        QVERIFY(QFile(stream).resize(size));
+        ModalDriver modal;
+        Answer::FileDialogState seen;
+        modal.expect<QFileDialog>(Answer::chooseFile(stream, &seen));
+        Ttask task;
+        task.Chapters = "00:01:00,00:02:00";
+        TFormTaskManager editor(nullptr, &task);
+        editor.ui->txt_m2vFilePath->setText(dir().filePath(QStringLiteral("VTS_01_1 <b>.m2v")));
+        editor.show();
+        editor.ui->btn_ImportChapter->click();
+        QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+        QCOMPARE(seen.fileName, QStringLiteral("VTS_01_1 <b>.m2v"));
+        QCOMPARE(errors().size(), 1);
+        QVERIFY2(errors().first().contains(QLatin1Char('"') + stream + QLatin1Char('"')),
+                 qPrintable(errors().first()));
+        QCOMPARE(editor.ui->edt_chapterList->toPlainText(), QStringLiteral("00:01:00\n00:02:00"));
+        QCOMPARE(task.Chapters, std::string("00:01:00,00:02:00"));
+        QVERIFY(editor.isVisible());
+    }
+
+    // Where the user's time separator is ".", a chapter file of frame numbers and of times with
+    // either separator is imported whole, stored with ":" as the authoring tool reads it.
+    void importWithDotTimeSeparator()
+    {
+        const TFormatSettings saved = FormatSettings();
+        FormatSettings().TimeSeparator = ".";
+        FormatSettings().DecimalSeparator = ",";
+        const QString file = makeFile(dir(), "CellTimes.txt", "0\r\n7500\r\n00.10.00\r\n00:15:00,5\r\n");
+        Ttask task;
+        TFormTaskManager editor(nullptr, &task);
+        editor.ImportChapters(str(file));
+        FormatSettings() = saved;
+        QCOMPARE(task.Chapters, std::string("00:00:00,00:05:00,00:10:00,00:15:00.5"));
+        QCOMPARE(editor.ui->edt_chapterList->toPlainText(),
+                 QStringLiteral("00:00:00\n00:05:00\n00:10:00\n00:15:00.5"));
     }
 
     void importUsesStandardOfTheMoment()

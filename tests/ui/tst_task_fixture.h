@@ -9,6 +9,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/application.h"
 #include "support/gui/modal.h"
+#include "ui/chapters.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,18 @@ inline QString makeFile(const QTemporaryDir &dir, const QString &relative, const
         qFatal("cannot write %s", qPrintable(path));
     f.write(content);
     return path;
+}
+
+// A chapter file that exists but cannot be imported: "unreadable" opens but fails to read,
+// "too large" is a sparse file one byte over the bound. False when the system lacks what the
+// kind needs.
+inline bool makeBadChapterFile(const QTemporaryDir &dir, const QString &relative, const QString &kind)
+{
+    const QString path = dir.filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == QLatin1String("unreadable"))
+        return QFile::exists("/proc/self/mem") && QFile::link("/proc/self/mem", path);
+    return QFile(makeFile(dir, relative)).resize(Chapters::MaxFileSize + 1);
 }
 
 inline Ttask makeTask(bool demux, bool remux, bool author)
