@@ -80,6 +80,15 @@ void TestLogForm::loadsTheFileLineForLine_data()
     QTest::newRow("LF") << QByteArray("a\nb") << QStringLiteral("a\nb");
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("UTF-8") << QByteArray("task N\xC2\xB0 0\r\n") << QStringLiteral("task N\u00B0 0\n");
+    // A CR alone breaks the line too; CR CR LF is one line break.
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringLiteral("a\nb");
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringLiteral("a\nb");
+    QTest::newRow("LF CR") << QByteArray("a\n\rb") << QStringLiteral("a\n\nb");
+    QTest::newRow("CR at the end") << QByteArray("a\r") << QStringLiteral("a\n");
+    QTest::newRow("CR LF across a read block")
+        << QByteArray(65535, 'x') + "\r\ny" << QString(65535, u'x') + QStringLiteral("\ny");
+    QTest::newRow("thousands of lines")
+        << QByteArray("line\r\n").repeated(3000) << QStringLiteral("line\n").repeated(3000);
 }
 
 void TestLogForm::loadsTheFileLineForLine()
