@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -32,7 +33,7 @@ void dropCrBeforeLf(std::string &bytes)
     bytes.resize(kept);
 }
 
-// The file's bytes. Raises EFOpenError.
+// The file's bytes. Raises EFOpenError; memory running out raises std::bad_alloc.
 std::string readBytes(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -61,12 +62,17 @@ std::string readBytes(const std::string &path)
     }
 }
 
-// The whole file as text.
+// The whole file as text. The log has no bound on its size: memory running out while it is read
+// is an error in reading it, shown like any other, not the end of the program.
 QString readTextFile(const std::string &path)
 {
-    std::string bytes = readBytes(path);
-    dropCrBeforeLf(bytes);
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    try {
+        std::string bytes = readBytes(path);
+        dropCrBeforeLf(bytes);
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } catch (const std::bad_alloc &) {
+        raiseOpenError(path, ENOMEM);
+    }
 }
 
 } // namespace

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,6 +31,38 @@ QPlainTextEdit *textBox(QWidget *form)
 QPushButton *button(QWidget *form, const char *name)
 {
     return form->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// Limits this process's address space to what it uses now plus headroom while it lives, so that
+// a large allocation fails as when memory runs out.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(rlim_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &saved);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limit = saved;
+        limit.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom;
+        active = setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved); }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+    bool active = false;
+
+private:
+    rlimit saved{};
+};
+
+// A file of the given size that takes no room on the disk.
+void writeSparseFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(size));
 }
 
 } // namespace
@@ -60,6 +95,8 @@ private slots:
     void tabOrder();
     void refreshShowsNewEntriesAndDropsTypedText();
     void refreshOfAVanishedFileKeepsTheText();
+    void memoryRunningOutIsAnError_data();
+    void memoryRunningOutIsAnError();
     void okAndCloseBoxOnlyHide_data();
     void okAndCloseBoxOnlyHide();
     void longLinesAreNotWrapped();
@@ -187,6 +224,51 @@ void TestLogForm::refreshOfAVanishedFileKeepsTheText()
     QCOMPARE(textBox(&form)->toPlainText(), QStringLiteral("kept\n"));
     QVERIFY(form.isVisible());
     QVERIFY_THROWS_EXCEPTION(EFOpenError, form.btn_refreshClick());
+}
+
+void TestLogForm::memoryRunningOutIsAnError_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("atCreation");
+    // The limit leaves 64 MiB: the first file's bytes do not fit, the second's do but its text
+    // (two bytes a character) does not.
+    QTest::newRow("bytes, at creation") << qint64(512) << true;
+    QTest::newRow("text, at creation") << qint64(40) << true;
+    QTest::newRow("bytes, on Refresh") << qint64(512) << false;
+}
+
+void TestLogForm::memoryRunningOutIsAnError()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer needs the address space that this test limits");
+#endif
+    QFETCH(qint64, size);
+    QFETCH(bool, atCreation);
+    const std::string file = path.toStdString();
+    QPointer<TLogForm> form;
+    if (!atCreation) {
+        writeFile(path, "kept\r\n");
+        form = new TLogForm(file, owner.get());
+        form->show();
+    }
+    writeSparseFile(path, size << 20);
+    {
+        AddressSpaceLimit limit(64 << 20);
+        QVERIFY(limit.active);
+        if (atCreation) {
+            QVERIFY_THROWS_EXCEPTION(EFOpenError, form = new TLogForm(file, owner.get()));
+        } else {
+            QTest::mouseClick(button(form, "btn_refresh"), Qt::LeftButton);
+        }
+    }
+    if (atCreation) {
+        QVERIFY(owner->findChildren<TLogForm *>().isEmpty());
+    } else {
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QVERIFY2(shownErrors()[0].find(file) != std::string::npos, shownErrors()[0].c_str());
+        QCOMPARE(textBox(form)->toPlainText(), QStringLiteral("kept\n"));
+        QVERIFY(form->isVisible());
+    }
 }
 
 void TestLogForm::okAndCloseBoxOnlyHide_data()
