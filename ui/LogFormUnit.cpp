@@ -80,6 +80,8 @@ QString readTextFile(const std::string &path)
 TLogForm::TLogForm(const std::string &fileName, QWidget *owner)
     : QWidget(owner, Qt::Window), FileName(fileName), ui(std::make_unique<Ui::TLogForm>())
 {
+    // A hidden viewer is never shown again; closing it releases it and the text it holds.
+    setAttribute(Qt::WA_DeleteOnClose);
     setFont(FormFont());
     ui->setupUi(this);
     designSize = size();
@@ -98,7 +100,7 @@ TLogForm::~TLogForm() = default;
 
 void TLogForm::btn_OKClick()
 {
-    hide();
+    close();
 }
 
 void TLogForm::btn_refreshClick()

@@ -97,8 +97,8 @@ private slots:
     void refreshOfAVanishedFileKeepsTheText();
     void memoryRunningOutIsAnError_data();
     void memoryRunningOutIsAnError();
-    void okAndCloseBoxOnlyHide_data();
-    void okAndCloseBoxOnlyHide();
+    void okAndCloseBoxReleaseTheViewer_data();
+    void okAndCloseBoxReleaseTheViewer();
     void longLinesAreNotWrapped();
     void severalViewersAtOnce();
     void resizingFollowsTheEdges();
@@ -271,29 +271,38 @@ void TestLogForm::memoryRunningOutIsAnError()
     }
 }
 
-void TestLogForm::okAndCloseBoxOnlyHide_data()
+void TestLogForm::okAndCloseBoxReleaseTheViewer_data()
 {
     QTest::addColumn<bool>("byOk");
     QTest::newRow("OK") << true;
     QTest::newRow("close box") << false;
 }
 
-void TestLogForm::okAndCloseBoxOnlyHide()
+void TestLogForm::okAndCloseBoxReleaseTheViewer()
 {
     QFETCH(bool, byOk);
     writeFile(path, "x");
-    QPointer<TLogForm> form = new TLogForm(path.toStdString(), owner.get());
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QPointer<TLogForm> closed = new TLogForm(path.toStdString(), owner.get());
+    QPointer<TLogForm> open = new TLogForm(path.toStdString(), owner.get());
+    closed->show();
+    open->show();
+    QVERIFY(QTest::qWaitForWindowExposed(closed));
     if (byOk)
-        QTest::mouseClick(button(form, "btn_OK"), Qt::LeftButton);
+        QTest::mouseClick(button(closed, "btn_OK"), Qt::LeftButton);
     else
-        QVERIFY(form->close());
-    QVERIFY(!form->isVisible());
+        QVERIFY(closed->close());
+    QVERIFY(!closed->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!form.isNull());
-    owner.reset();
-    QVERIFY(form.isNull());
+    QVERIFY(closed.isNull());
+
+    // The viewer still shown stays, and reads the file again.
+    QVERIFY(!open.isNull());
+    QVERIFY(open->isVisible());
+    writeFile(path, "x\r\ny");
+    QTest::mouseClick(button(open, "btn_refresh"), Qt::LeftButton);
+    QCOMPARE(textBox(open)->toPlainText(), QStringLiteral("x\ny"));
+    QCOMPARE(owner->findChildren<TLogForm *>(), QList<TLogForm *>{open.data()});
+    QVERIFY(shownErrors().empty());
 }
 
 void TestLogForm::longLinesAreNotWrapped()
