@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -17,31 +20,59 @@ namespace {
     throw EFOpenError("Cannot open file \"" + path + "\". " + std::generic_category().message(error));
 }
 
-// The whole file as text with LF line ends (CR LF or LF in the file).
-QString readTextFile(const std::string &path)
+// Every CR LF becomes LF, in one pass over the bytes (QString::replace moves the rest of the text
+// again for each batch of matches: quadratic on a large log). A CR alone is left to the text box,
+// which breaks the line there.
+void dropCrBeforeLf(std::string &bytes)
+{
+    std::size_t kept = 0;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i)
+        if (bytes[i] != '\r' || i + 1 == size || bytes[i + 1] != '\n')
+            bytes[kept++] = bytes[i];
+    bytes.resize(kept);
+}
+
+// The file's bytes. Raises EFOpenError; memory running out raises std::bad_alloc.
+std::string readBytes(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         raiseOpenError(path, errno);
+    const struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     std::string bytes;
+    struct stat info = {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0)
-            break;
+            return bytes;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            ::close(fd);
-            raiseOpenError(path, error);
+            raiseOpenError(path, errno);
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
+}
+
+// The whole file as text. The log has no bound on its size: memory running out while it is read
+// is an error in reading it, shown like any other, not the end of the program.
+QString readTextFile(const std::string &path)
+{
+    try {
+        std::string bytes = readBytes(path);
+        dropCrBeforeLf(bytes);
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } catch (const std::bad_alloc &) {
+        raiseOpenError(path, ENOMEM);
+    }
 }
 
 } // namespace
@@ -49,6 +80,8 @@ QString readTextFile(const std::string &path)
 TLogForm::TLogForm(const std::string &fileName, QWidget *owner)
     : QWidget(owner, Qt::Window), FileName(fileName), ui(std::make_unique<Ui::TLogForm>())
 {
+    // A hidden viewer is never shown again; closing it releases it and the text it holds.
+    setAttribute(Qt::WA_DeleteOnClose);
     setFont(FormFont());
     ui->setupUi(this);
     designSize = size();
@@ -67,7 +100,7 @@ TLogForm::~TLogForm() = default;
 
 void TLogForm::btn_OKClick()
 {
-    hide();
+    close();
 }
 
 void TLogForm::btn_refreshClick()

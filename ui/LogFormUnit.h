@@ -10,8 +10,8 @@ namespace Ui {
 class TLogForm;
 }
 
-// A window that shows a text file (the run log) and reads it again on Refresh. It is not modal;
-// OK and the close box only hide it, and the owner frees it.
+// A window that shows a text file (the run log) and reads it again on Refresh. It is not modal.
+// OK and the close box hide it for good, and it is then deleted; the owner frees those still open.
 class TLogForm : public QWidget
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
 
     std::unique_ptr<Ui::TLogForm> ui;
 
+    // Closes the window, which deletes it once control is back in the event loop.
     void btn_OKClick();
     // Raises EFOpenError when the file cannot be read; the text box keeps its text.
     void btn_refreshClick();

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,6 +31,38 @@ QPlainTextEdit *textBox(QWidget *form)
 QPushButton *button(QWidget *form, const char *name)
 {
     return form->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// Limits this process's address space to what it uses now plus headroom while it lives, so that
+// a large allocation fails as when memory runs out.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(rlim_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &saved);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limit = saved;
+        limit.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom;
+        active = setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved); }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+    bool active = false;
+
+private:
+    rlimit saved{};
+};
+
+// A file of the given size that takes no room on the disk.
+void writeSparseFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(size));
 }
 
 } // namespace
@@ -60,8 +95,10 @@ private slots:
     void tabOrder();
     void refreshShowsNewEntriesAndDropsTypedText();
     void refreshOfAVanishedFileKeepsTheText();
-    void okAndCloseBoxOnlyHide_data();
-    void okAndCloseBoxOnlyHide();
+    void memoryRunningOutIsAnError_data();
+    void memoryRunningOutIsAnError();
+    void okAndCloseBoxReleaseTheViewer_data();
+    void okAndCloseBoxReleaseTheViewer();
     void longLinesAreNotWrapped();
     void severalViewersAtOnce();
     void resizingFollowsTheEdges();
@@ -80,6 +117,15 @@ void TestLogForm::loadsTheFileLineForLine_data()
     QTest::newRow("LF") << QByteArray("a\nb") << QStringLiteral("a\nb");
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("UTF-8") << QByteArray("task N\xC2\xB0 0\r\n") << QStringLiteral("task N\u00B0 0\n");
+    // A CR alone breaks the line too; CR CR LF is one line break.
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringLiteral("a\nb");
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringLiteral("a\nb");
+    QTest::newRow("LF CR") << QByteArray("a\n\rb") << QStringLiteral("a\n\nb");
+    QTest::newRow("CR at the end") << QByteArray("a\r") << QStringLiteral("a\n");
+    QTest::newRow("CR LF across a read block")
+        << QByteArray(65535, 'x') + "\r\ny" << QString(65535, u'x') + QStringLiteral("\ny");
+    QTest::newRow("thousands of lines")
+        << QByteArray("line\r\n").repeated(3000) << QStringLiteral("line\n").repeated(3000);
 }
 
 void TestLogForm::loadsTheFileLineForLine()
@@ -180,29 +226,83 @@ void TestLogForm::refreshOfAVanishedFileKeepsTheText()
     QVERIFY_THROWS_EXCEPTION(EFOpenError, form.btn_refreshClick());
 }
 
-void TestLogForm::okAndCloseBoxOnlyHide_data()
+void TestLogForm::memoryRunningOutIsAnError_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("atCreation");
+    // The limit leaves 64 MiB: the first file's bytes do not fit, the second's do but its text
+    // (two bytes a character) does not.
+    QTest::newRow("bytes, at creation") << qint64(512) << true;
+    QTest::newRow("text, at creation") << qint64(40) << true;
+    QTest::newRow("bytes, on Refresh") << qint64(512) << false;
+}
+
+void TestLogForm::memoryRunningOutIsAnError()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer needs the address space that this test limits");
+#endif
+    QFETCH(qint64, size);
+    QFETCH(bool, atCreation);
+    const std::string file = path.toStdString();
+    QPointer<TLogForm> form;
+    if (!atCreation) {
+        writeFile(path, "kept\r\n");
+        form = new TLogForm(file, owner.get());
+        form->show();
+    }
+    writeSparseFile(path, size << 20);
+    {
+        AddressSpaceLimit limit(64 << 20);
+        QVERIFY(limit.active);
+        if (atCreation) {
+            QVERIFY_THROWS_EXCEPTION(EFOpenError, form = new TLogForm(file, owner.get()));
+        } else {
+            QTest::mouseClick(button(form, "btn_refresh"), Qt::LeftButton);
+        }
+    }
+    if (atCreation) {
+        QVERIFY(owner->findChildren<TLogForm *>().isEmpty());
+    } else {
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QVERIFY2(shownErrors()[0].find(file) != std::string::npos, shownErrors()[0].c_str());
+        QCOMPARE(textBox(form)->toPlainText(), QStringLiteral("kept\n"));
+        QVERIFY(form->isVisible());
+    }
+}
+
+void TestLogForm::okAndCloseBoxReleaseTheViewer_data()
 {
     QTest::addColumn<bool>("byOk");
     QTest::newRow("OK") << true;
     QTest::newRow("close box") << false;
 }
 
-void TestLogForm::okAndCloseBoxOnlyHide()
+void TestLogForm::okAndCloseBoxReleaseTheViewer()
 {
     QFETCH(bool, byOk);
     writeFile(path, "x");
-    QPointer<TLogForm> form = new TLogForm(path.toStdString(), owner.get());
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QPointer<TLogForm> closed = new TLogForm(path.toStdString(), owner.get());
+    QPointer<TLogForm> open = new TLogForm(path.toStdString(), owner.get());
+    closed->show();
+    open->show();
+    QVERIFY(QTest::qWaitForWindowExposed(closed));
     if (byOk)
-        QTest::mouseClick(button(form, "btn_OK"), Qt::LeftButton);
+        QTest::mouseClick(button(closed, "btn_OK"), Qt::LeftButton);
     else
-        QVERIFY(form->close());
-    QVERIFY(!form->isVisible());
+        QVERIFY(closed->close());
+    QVERIFY(!closed->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!form.isNull());
-    owner.reset();
-    QVERIFY(form.isNull());
+    QVERIFY(closed.isNull());
+
+    // The viewer still shown stays, and reads the file again.
+    QVERIFY(!open.isNull());
+    QVERIFY(open->isVisible());
+    writeFile(path, "x\r\ny");
+    QTest::mouseClick(button(open, "btn_refresh"), Qt::LeftButton);
+    QCOMPARE(textBox(open)->toPlainText(), QStringLiteral("x\ny"));
+    QCOMPARE(owner->findChildren<TLogForm *>(), QList<TLogForm *>{open.data()});
+    QVERIFY(shownErrors().empty());
 }
 
 void TestLogForm::longLinesAreNotWrapped()

@@ -17,6 +17,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -351,19 +352,21 @@ void TestRunEdges::displayLogOpensOneMoreViewerEachPress()
     QPushButton *display = button(form, "btn_displayLog");
     QTest::mouseClick(display, Qt::LeftButton);
     QCOMPARE(visibleViewers(form).size(), 1);
-    TLogForm *first = visibleViewers(form)[0];
+    QPointer<TLogForm> first = visibleViewers(form)[0];
     QCOMPARE(first->FileName, logPath().toStdString());
     QCOMPARE(first->findChild<QPlainTextEdit *>(QStringLiteral("edt_textFile"))->toPlainText(),
              QStringLiteral("\nfirst run\n"));
     QVERIFY(first->isWindow());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
+    // A viewer closed with OK is released; each press opens one more, and those shown stay.
     QTest::mouseClick(first->findChild<QPushButton *>(QStringLiteral("btn_OK")), Qt::LeftButton);
     QTest::mouseClick(display, Qt::LeftButton);
     QTest::mouseClick(display, Qt::LeftButton);
-    QCOMPARE(viewers(form).size(), 3);
     QCOMPARE(visibleViewers(form).size(), 2);
-    QVERIFY(!first->isVisible());
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(viewers(form).size(), 2);
+    QCOMPARE(visibleViewers(form).size(), 2);
     QVERIFY(boxes().empty());
     QVERIFY(shownErrors().empty());
 }
