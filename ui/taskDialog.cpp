@@ -102,9 +102,12 @@ void TFileChooser::accept()
         if (!files.isEmpty()) {
             const QFileInfo picked(files.first());
             if (!picked.isDir() && !QFileInfo(picked.absolutePath()).isDir()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     tr("%1\nPath does not exist.\nPlease verify the correct path was given.")
-                                         .arg(picked.absolutePath()));
+                QMessageBox box(QMessageBox::Warning, windowTitle(),
+                                tr("%1\nPath does not exist.\nPlease verify the correct path was given.")
+                                    .arg(picked.absolutePath()),
+                                QMessageBox::Ok, this);
+                box.setTextFormat(Qt::PlainText);
+                box.exec();
                 return;
             }
         }

@@ -68,6 +68,24 @@ QStringList rows(TForm1 &form)
     return out;
 }
 
+// Where the test leaves screenshots when QUILLFEN_SCREENSHOTS names a folder.
+void Screenshot(QWidget &window, const char *name)
+{
+    const QByteArray folder = qgetenv("QUILLFEN_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+}
+
+// While it lives, errors go to the application's real error box instead of the recorder.
+struct RealErrorBox
+{
+    RealErrorBox() : previous(TApplication::SetExceptionHandler(nullptr)) {}
+    ~RealErrorBox() { TApplication::SetExceptionHandler(previous); }
+    RealErrorBox(const RealErrorBox &) = delete;
+    RealErrorBox &operator=(const RealErrorBox &) = delete;
+    TApplication::ExceptionHandler previous;
+};
+
 // What the window showed while a dialog was open.
 struct Busy
 {
@@ -117,6 +135,7 @@ private slots:
     void everyOutcomeRestoresCursorAndStatus_data();
     void everyOutcomeRestoresCursorAndStatus();
     void dialogsOfferTheirLastFile();
+    void errorBoxShowsThePathAsWritten();
     void duringARunSaveWorksAndOpenIsUnavailable();
 
 private:
@@ -312,6 +331,35 @@ void TestProjectCommands::dialogsOfferTheirLastFile()
     QCOMPARE(seen.fileName, QStringLiteral("saved.qfp"));
     run(open(), Answer::cancel(), &seen);
     QCOMPARE(seen.fileName, QStringLiteral("opened.qfp"));
+}
+
+// The application's own error box: a folder named "<b>bold</b>", a line break and "line" is
+// shown as written, not as markup.
+void TestProjectCommands::errorBoxShowsThePathAsWritten()
+{
+    const QString folder = dir->filePath(QStringLiteral("<b>bold</b>\nline"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/p.qfp");
+    const RealErrorBox realBox;
+    std::unique_ptr<FileSizeLimit> limit;
+    ModalDriver modal;
+    modal.expect<QFileDialog>([&limit, path](QFileDialog *d) {
+        limit = std::make_unique<FileSizeLimit>(8);
+        Answer::chooseFile(path)(d);
+    });
+    modal.expect<QMessageBox>(Answer::then<QMessageBox>(
+        [&limit](QMessageBox *box) {
+            limit.reset(); // the write has failed; the screenshot must not
+            Screenshot(*box, "errorBoxPlainText.png");
+        },
+        Answer::press(QMessageBox::Ok)));
+    save()->trigger();
+    QVERIFY2(modal.allAnswered() && modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+    const ModalRecord &box = modal.answered().at(1);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.contains("\"" + path + "\""), qPrintable(box.text));
+    QCOMPARE(box.textFormat, Qt::PlainText);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestProjectCommands::duringARunSaveWorksAndOpenIsUnavailable()

@@ -372,6 +372,21 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir().filePath("out")));
     }
 
+    // A path in a box is shown as written: "<b>" is no markup, and its line break stays.
+    void boxShowsPathAsWritten()
+    {
+        const QString missing = dir().filePath("<b>bold</b>\nnext line.VOB");
+        ModalDriver modal;
+        modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
+        Ttask task = makeTask(true, false, false);
+        task.SourceVobPath = str(missing);
+        TFormTaskManager editor(nullptr, &task);
+        editor.btnOKClick();
+        QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+        QCOMPARE(boxTexts(modal), QStringList{missing + msg(msg_fileMissing)});
+        QCOMPARE(modal.answered().at(0).textFormat, Qt::PlainText);
+    }
+
     // OK for each first step: what is stored and which folder is made.
     void okStoresAndCreates_data()
     {
