@@ -224,7 +224,7 @@ void TForm1::ShowOptions()
 
 void TForm1::menu_OptionsClick()
 {
-    ShowOptions();
+    Guarded([this] { ShowOptions(); });
 }
 
 void TForm1::menu_exitClick()

@@ -1,6 +1,7 @@
 #include "engine/language.h"
 #include "engine/settings.h"
 #include "platform/errors.h"
+#include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "support/core/files.h"
@@ -8,6 +9,7 @@
 #include "support/gui/modal.h"
 #include "ui/main.h"
 #include "ui/option.h"
+#include "ui_main.h"
 #include "ui_option.h"
 
 #include <QComboBox>
@@ -24,6 +26,8 @@ namespace {
 
 using Recorders::boxes;
 using Recorders::recordBoxAnswerOk;
+using Recorders::recordError;
+using Recorders::shownErrors;
 
 QString SettingsPath()
 {
@@ -81,10 +85,12 @@ private slots:
         }
         QVERIFY(QDir(tools.path()).mkdir("folder"));
         MessageBox::SetHandler(recordBoxAnswerOk);
+        TApplication::SetExceptionHandler(recordError);
     }
     void init()
     {
         boxes().clear();
+        shownErrors().clear();
         QFile::remove(SettingsPath());
         QDir().rmdir(SettingsPath());
     }
@@ -340,9 +346,17 @@ private slots:
     }
 
     // A write that fails part-way (as on a full disk): the platform's error, the dialog stays
-    // open, the settings hold the new values and the file keeps its earlier content.
+    // open, the settings hold the new values and the file keeps its earlier content. Through
+    // the button the error reaches the error box, not Qt's signal code.
+    void failedWrite_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("handler") << false;
+        QTest::newRow("button") << true;
+    }
     void failedWrite()
     {
+        QFETCH(bool, button);
         const QByteArray earlier = Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
                                           "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
         WriteSettings(earlier);
@@ -353,12 +367,19 @@ private slots:
         {
             const FileSizeLimit limit(16);
             try {
-                dialog.btn_okClick();
+                if (button)
+                    QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
+                else
+                    dialog.btn_okClick();
             } catch (const EFCreateError &) {
                 raised = true;
             }
         }
-        QVERIFY(raised);
+        QCOMPARE(raised, !button);
+        if (button) {
+            QCOMPARE(shownErrors().size(), size_t(1));
+            QVERIFY2(Str(shownErrors()[0]).contains(SettingsPath()), shownErrors()[0].c_str());
+        }
         QVERIFY(dialog.isVisible());
         QCOMPARE(Str(VideoStandard), QStringLiteral("PAL"));
         QCOMPARE(ReadSettings(), earlier);
@@ -431,6 +452,11 @@ private slots:
         QVERIFY(QDir().mkdir(SettingsPath()));
         ModalDriver modal;
         QVERIFY_THROWS_EXCEPTION(EFOpenError, form.ShowOptions());
+        QVERIFY(shownErrors().empty());
+        // The menu entry shows the error in the error box.
+        form.ui->menu_Options->trigger();
+        QCOMPARE(shownErrors().size(), size_t(1));
+        QVERIFY2(Str(shownErrors()[0]).contains(SettingsPath()), shownErrors()[0].c_str());
         QVERIFY(modal.unexpected().isEmpty());
         QVERIFY(form.findChildren<TFormOptions *>().isEmpty());
         QCOMPARE(Str(DemuxExePath), bb);
