@@ -178,6 +178,9 @@ void TMemIniFile::UpdateFile() const
 {
     const std::string text = Text();
     QSaveFile file(QString::fromStdString(fileName));
+    // A folder that forbids new files but holds a writable settings file: the file is written
+    // in place, as it was before files were written beside the old one.
+    file.setDirectWriteFallback(true);
     // Unbuffered, so a write that stops short (a full disk) is seen here; through the buffer it
     // would be lost and commit() would still put the cut file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

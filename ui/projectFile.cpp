@@ -140,6 +140,9 @@ std::string Text(const TAllTask &tasks)
 void Save(const TAllTask &tasks, const std::string &path)
 {
     QSaveFile file(QString::fromStdString(path));
+    // A folder that forbids new files but holds a writable project file: the file is written
+    // in place rather than refused.
+    file.setDirectWriteFallback(true);
     const auto fail = [&] {
         throw EInOutError("Cannot write file " + quoted(path) + ". " + file.errorString().toStdString());
     };

@@ -136,6 +136,8 @@ private slots:
     void everyOutcomeRestoresCursorAndStatus();
     void dialogsOfferTheirLastFile();
     void errorBoxShowsThePathAsWritten();
+    void saveWhereTheFolderForbidsNewFiles_data();
+    void saveWhereTheFolderForbidsNewFiles();
     void duringARunSaveWorksAndOpenIsUnavailable();
 
 private:
@@ -360,6 +362,40 @@ void TestProjectCommands::errorBoxShowsThePathAsWritten()
     QVERIFY2(box.text.contains("\"" + path + "\""), qPrintable(box.text));
     QCOMPARE(box.textFormat, Qt::PlainText);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestProjectCommands::saveWhereTheFolderForbidsNewFiles_data()
+{
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("a writable file there: written in place") << true;
+    QTest::newRow("no file yet: refused") << false;
+}
+
+// A folder in which the user may not create files, with the project file writable in it.
+void TestProjectCommands::saveWhereTheFolderForbidsNewFiles()
+{
+    QFETCH(bool, fileThere);
+    const QString folder = dir->filePath(QStringLiteral("locked"));
+    const QString path = folder + QStringLiteral("/p.qfp");
+    QVERIFY(QDir().mkpath(folder));
+    if (fileThere)
+        writeFile(path, "0\r\n");
+    const QFile::Permissions open = QFile::permissions(folder);
+    QVERIFY(QFile::setPermissions(folder, open & ~(QFile::WriteOwner | QFile::WriteUser)));
+    {
+        const PermissionBitsBind bind;
+        run(save(), Answer::chooseFile(path), nullptr, fileThere);
+    }
+    QVERIFY(QFile::setPermissions(folder, open));
+
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), fileThere ? QStringList{"p.qfp"} : QStringList{});
+    if (fileThere) {
+        QVERIFY2(shownErrors().empty(), shownErrors().front().c_str());
+        QCOMPARE(readFile(path), QByteArray::fromStdString(ProjectFile::Text(*window->Tasks)));
+    } else {
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(shownErrors().front()).contains(path), shownErrors().front().c_str());
+    }
 }
 
 void TestProjectCommands::duringARunSaveWorksAndOpenIsUnavailable()
