@@ -33,7 +33,7 @@ public:
     // Writes the whole file. The new text is written beside the old file and then moved into
     // place, so a failed write leaves the earlier file as it was; where the folder forbids new
     // files but the file itself is writable, the file is written in place. Raises
-    // EFCreateError.
+    // EFCreateError, also without touching the file when a name or value holds a line break.
     void UpdateFile() const;
 
     // The text UpdateFile writes.

@@ -377,6 +377,35 @@ void TFormTaskManager::btnOKClick()
             return;
     }
 
+    // A project file holds one path to a line. A chooser or a paste can bring a name with a
+    // line break; it is refused here rather than stored. Hidden edits are not stored anyway.
+    struct PathField
+    {
+        const QWidget *panel;
+        const std::string &text;
+        const QLabel *label;
+        const char *what;
+    };
+    const PathField fields[] = {{ui->Panel_source, source, ui->Label4, "path"},
+                                {ui->Panel_streams, video, ui->Label1, "video stream path"},
+                                {ui->Panel_streams, audio, ui->Label1, "audio stream path"},
+                                {ui->Panel_remuxed, remuxed, ui->Label3, "path"},
+                                {ui->Panel_folder, dvdFolder, ui->Label5, "path"}};
+    for (const PathField &field : fields) {
+        if (field.panel->isHidden() || field.text.find_first_of("\r\n") == std::string::npos)
+            continue;
+        QString caption = field.label->text().trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption = caption.chopped(1).trimmed();
+        const std::string text =
+            std::string("The ") + field.what + " in \"" + caption.toStdString() +
+            "\" holds a line break.\r\n"
+            "A project file keeps one path to a line, so such a path cannot be stored.\r\n"
+            "Please choose a file or folder whose name has no line break.";
+        MessageBox::Show(text, MessageBox::Icon::Warning, MessageBox::Buttons::Ok);
+        return;
+    }
+
     Task->SourceVobPath = ui->Panel_source->isHidden() ? std::string() : source;
     Task->VideoStreamPath = ui->Panel_streams->isHidden() ? std::string() : video;
     Task->AudioStreamPath = ui->Panel_streams->isHidden() ? std::string() : audio;

@@ -385,6 +385,56 @@ private slots:
         QCOMPARE(ReadSettings(), earlier);
     }
 
+    // A text with a line break (a paste, a tool file whose name holds one) must not reach the
+    // file, where it would read back as further lines or a section of its own: OK shows the
+    // error box, the dialog stays open, the file keeps its earlier content.
+    void okRefusesLineBreaks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text"); // "@" stands for the tools' folder
+        QTest::addColumn<QString>("key");
+        QTest::newRow("pasted standard") << "standard"
+                                         << "NTSC\n[software path]\ndemuxing=/elsewhere"
+                                         << "standard";
+        QTest::newRow("standard, CR") << "standard"
+                                      << "PAL\r"
+                                      << "standard";
+        QTest::newRow("tool whose name holds a line break") << "author"
+                                                            << "@/dvd\nauthor"
+                                                            << "authoring";
+    }
+    void okRefusesLineBreaks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        text.replace('@', tools.path());
+        if (field == "author") {
+            QFile tool(text);
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+        }
+        const QByteArray earlier = Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                                          "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
+        WriteSettings(earlier);
+        TFormOptions dialog(nullptr);
+        dialog.show();
+        if (field == "standard")
+            dialog.ui->lst_standard->setEditText(text);
+        else
+            dialog.ui->txt_authorExe->setText(text);
+        QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
+        QCOMPARE(shownErrors().size(), size_t(1));
+        QVERIFY2(Str(shownErrors()[0]).contains(SettingsPath()), shownErrors()[0].c_str());
+        QVERIFY2(Str(shownErrors()[0]).contains("\"" + key + "\""), shownErrors()[0].c_str());
+        QVERIFY(boxes().empty());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(ReadSettings(), earlier);
+        const QFileInfo settings(SettingsPath());
+        QCOMPARE(
+            QDir(settings.absolutePath()).entryList({settings.fileName() + "*"}, QDir::Files | QDir::Hidden),
+            QStringList{settings.fileName()});
+    }
+
     void layoutAndFocus()
     {
         TFormOptions dialog(nullptr);

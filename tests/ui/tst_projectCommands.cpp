@@ -136,6 +136,7 @@ private slots:
     void everyOutcomeRestoresCursorAndStatus();
     void dialogsOfferTheirLastFile();
     void errorBoxShowsThePathAsWritten();
+    void saveRefusesALineBreak();
     void saveWhereTheFolderForbidsNewFiles_data();
     void saveWhereTheFolderForbidsNewFiles();
     void duringARunSaveWorksAndOpenIsUnavailable();
@@ -362,6 +363,22 @@ void TestProjectCommands::errorBoxShowsThePathAsWritten()
     QVERIFY2(box.text.contains("\"" + path + "\""), qPrintable(box.text));
     QCOMPARE(box.textFormat, Qt::PlainText);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// A task whose path holds a line break (a name the editor would refuse): Save shows the error
+// box and leaves the earlier file as it was.
+void TestProjectCommands::saveRefusesALineBreak()
+{
+    const QString path = dir->filePath(QStringLiteral("p.qfp"));
+    const QByteArray earlier = "0\r\n";
+    writeFile(path, earlier);
+    window->Tasks->Items[1]->VideoStreamPath = "/st/two\nlines.m2v";
+    run(save(), Answer::chooseFile(path), nullptr, true);
+    QCOMPARE(shownErrors().size(), std::size_t(1));
+    QVERIFY2(QString::fromStdString(shownErrors().front()).contains("video stream path of task 1"),
+             shownErrors().front().c_str());
+    QCOMPARE(readFile(path), earlier);
+    QCOMPARE(window->ui->lab_statusText->text(), QString());
 }
 
 void TestProjectCommands::saveWhereTheFolderForbidsNewFiles_data()

@@ -128,6 +128,28 @@ private slots:
         QCOMPARE(fileColumn(*form), QStringList{source});
     }
 
+    // A source whose name holds a line break, as the chooser returns it: OK refuses it, and
+    // Add Task adds nothing.
+    void addRefusesSourceWithLineBreak()
+    {
+        const QString source = makeFile(dir(), "movies/two\nlines.VOB");
+        modal->expect<QFileDialog>(Answer::chooseFile(source));
+        QString picked;
+        modal->expect<TFormTaskManager>([&](TFormTaskManager *e) {
+            picked = e->ui->txt_origVOBfilePath->text();
+            e->ui->btnOK->click();
+        });
+        modal->expect<QMessageBox>(Answer::press(QMessageBox::Ok));
+        modal->expect<TFormTaskManager>(Answer::click("btnCancel"));
+        form->ui->btn_addVob->click();
+        QVERIFY(modal->allAnswered());
+        QCOMPARE(picked, source);
+        QCOMPARE(boxTexts(*modal).size(), 1);
+        QVERIFY2(boxTexts(*modal).at(0).startsWith("The path in \"Source VOB file\" holds a line break."),
+                 qPrintable(boxTexts(*modal).at(0)));
+        QCOMPARE(form->Tasks->Count(), 0);
+    }
+
     void addCancelledDropsTask()
     {
         const QString source = makeFile(dir(), "m/a.VOB");
