@@ -137,6 +137,7 @@ private slots:
     void dialogsOfferTheirLastFile();
     void errorBoxShowsThePathAsWritten();
     void saveRefusesALineBreak();
+    void saveDialogRefusesAMissingFolder();
     void saveWhereTheFolderForbidsNewFiles_data();
     void saveWhereTheFolderForbidsNewFiles();
     void duringARunSaveWorksAndOpenIsUnavailable();
@@ -378,6 +379,23 @@ void TestProjectCommands::saveRefusesALineBreak()
     QVERIFY2(QString::fromStdString(shownErrors().front()).contains("video stream path of task 1"),
              shownErrors().front().c_str());
     QCOMPARE(readFile(path), earlier);
+    QCOMPARE(window->ui->lab_statusText->text(), QString());
+}
+
+// A name in a folder that does not exist: the dialog refuses it and stays open.
+void TestProjectCommands::saveDialogRefusesAMissingFolder()
+{
+    const QString missing = dir->filePath(QStringLiteral("missing"));
+    ModalDriver modal;
+    modal.expect<QFileDialog>(Answer::typeName(missing + QStringLiteral("/p.qfp")));
+    modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
+    modal.expect<QFileDialog>(Answer::cancel());
+    save()->trigger();
+    QVERIFY2(modal.allAnswered() && modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+    QVERIFY2(modal.answered().at(1).text.startsWith(missing + QLatin1Char('\n')),
+             qPrintable(modal.answered().at(1).text));
+    QVERIFY2(shownErrors().empty(), shownErrors().front().c_str());
+    QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(window->ui->lab_statusText->text(), QString());
 }
 
