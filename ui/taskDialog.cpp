@@ -86,7 +86,18 @@ bool TFileChooser::Execute()
         // selectFile() ignores an empty name; the field must not offer the last pick.
         nameField->clear();
     }
-    if (exec() != QDialog::Accepted)
+    // Over the window it belongs to. Add Task asks for the source before it shows the editor;
+    // until then the chooser opens over the nearest window that is shown.
+    QWidget *const owner = parentWidget();
+    QWidget *over = owner;
+    while (over && !over->isVisible())
+        over = over->parentWidget();
+    if (over && over != owner)
+        setParent(over, windowFlags());
+    const int result = exec();
+    if (parentWidget() != owner)
+        setParent(owner, windowFlags());
+    if (result != QDialog::Accepted)
         return false;
     const QStringList files = selectedFiles();
     if (files.isEmpty())

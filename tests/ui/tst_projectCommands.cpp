@@ -392,6 +392,7 @@ void TestProjectCommands::saveDialogRefusesAMissingFolder()
     modal.expect<QFileDialog>(Answer::cancel());
     save()->trigger();
     QVERIFY2(modal.allAnswered() && modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+    QCOMPARE(modal.answered().at(0).widget->parentWidget(), window.get());
     QVERIFY2(modal.answered().at(1).text.startsWith(missing + QLatin1Char('\n')),
              qPrintable(modal.answered().at(1).text));
     QVERIFY2(shownErrors().empty(), shownErrors().front().c_str());

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 #include "tst_task_fixture.h"
+#include "ui/BrowseDialog.h"
 #include "ui/main.h"
 #include "ui/taskDialog.h"
 #include "ui_main.h"
@@ -148,6 +149,38 @@ private slots:
         QVERIFY2(boxTexts(*modal).at(0).startsWith("The path in \"Source VOB file\" holds a line break."),
                  qPrintable(boxTexts(*modal).at(0)));
         QCOMPARE(form->Tasks->Count(), 0);
+    }
+
+    // Each chooser opens over the window it belongs to: Add Task's first source chooser over the
+    // main window, since the editor is not shown yet; the editor's choosers and its folder
+    // chooser over the editor.
+    void choosersOpenOverTheirWindow()
+    {
+        TFormTaskManager *editor = nullptr;
+        bool firstOverMain = false, laterOverEditor = false, folderOverEditor = false;
+        modal->expect<QFileDialog>([&](QFileDialog *d) {
+            firstOverMain = d->parentWidget() == form.get();
+            d->reject();
+        });
+        modal->expect<TFormTaskManager>([&](TFormTaskManager *e) {
+            editor = e;
+            e->ui->btn_BrowseForOriginalVOB->click();
+            e->ui->btn_BrowseForDVD->click();
+            e->ui->btnCancel->click();
+        });
+        modal->expect<QFileDialog>([&](QFileDialog *d) {
+            laterOverEditor = d->parentWidget() == editor;
+            d->reject();
+        });
+        modal->expect<TBrowseDialogWindow>([&](TBrowseDialogWindow *w) {
+            folderOverEditor = w->parentWidget() == editor;
+            Answer::click("btnCancel")(w);
+        });
+        form->ui->btn_addVob->click();
+        QVERIFY(modal->allAnswered());
+        QVERIFY(firstOverMain);
+        QVERIFY(laterOverEditor);
+        QVERIFY(folderOverEditor);
     }
 
     void addCancelledDropsTask()
