@@ -176,8 +176,30 @@ std::string TMemIniFile::Text() const
 
 void TMemIniFile::UpdateFile() const
 {
+    // One entry to a line: a value with a line break would be read back as further lines, even
+    // as a section of its own.
+    for (const Section &section : sections) {
+        if (section.name.find_first_of("\r\n") != std::string::npos)
+            throw EFCreateError("Cannot create file \"" + fileName +
+                                "\". A section name holds a line break.");
+        for (const std::string &line : section.lines) {
+            const std::size_t at = line.find_first_of("\r\n");
+            if (at == std::string::npos)
+                continue;
+            const std::size_t eq = line.find('=');
+            if (eq != std::string::npos && eq < at)
+                throw EFCreateError("Cannot create file \"" + fileName + "\". The value of \"" +
+                                    line.substr(0, eq) + "\" in section \"" + section.name +
+                                    "\" holds a line break.");
+            throw EFCreateError("Cannot create file \"" + fileName + "\". A line of section \"" +
+                                section.name + "\" holds a line break.");
+        }
+    }
     const std::string text = Text();
     QSaveFile file(QString::fromStdString(fileName));
+    // A folder that forbids new files but holds a writable settings file: the file is written
+    // in place, as it was before files were written beside the old one.
+    file.setDirectWriteFallback(true);
     // Unbuffered, so a write that stops short (a full disk) is seen here; through the buffer it
     // would be lost and commit() would still put the cut file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

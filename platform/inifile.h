@@ -31,7 +31,9 @@ public:
     void WriteString(const std::string &section, const std::string &ident, const std::string &value);
 
     // Writes the whole file. The new text is written beside the old file and then moved into
-    // place, so a failed write leaves the earlier file as it was. Raises EFCreateError.
+    // place, so a failed write leaves the earlier file as it was; where the folder forbids new
+    // files but the file itself is writable, the file is written in place. Raises
+    // EFCreateError, also without touching the file when a name or value holds a line break.
     void UpdateFile() const;
 
     // The text UpdateFile writes.

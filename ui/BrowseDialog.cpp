@@ -120,8 +120,10 @@ TBrowseDialog::TBrowseDialog(QObject *owner) : QObject(owner)
 
 bool TBrowseDialog::Execute()
 {
-    // Not tied to the window that asked: the picker belongs to the application as a whole.
-    TBrowseDialogWindow window(QString::fromStdString(Title), QString::fromStdString(Folder));
+    // Over the window of its owner, so that a window manager keeps it above the window it blocks.
+    auto *owner = qobject_cast<QWidget *>(parent());
+    TBrowseDialogWindow window(QString::fromStdString(Title), QString::fromStdString(Folder),
+                               owner ? owner->window() : nullptr);
     window.setWindowModality(Qt::ApplicationModal);
     if (window.exec() != QDialog::Accepted)
         return false;

@@ -56,7 +56,7 @@ public:
     // Kept for the component's users; the chooser itself does not show it.
     std::string CaptionText;
 
-    // Shows the picker modally; true when a folder was chosen, false on Cancel or close, in
-    // which case Folder is unchanged.
+    // Shows the picker modally, over the window of the owner when the owner is a widget; true
+    // when a folder was chosen, false on Cancel or close, in which case Folder is unchanged.
     bool Execute();
 };

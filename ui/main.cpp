@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "ui/jpegImage.h"
 #include "ui/option.h"
+#include "ui/taskDialog.h"
 #include "ui/taskTip.h"
 #include "ui_main.h"
 
@@ -60,10 +61,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    // The editor's save chooser, which takes only a name in an existing folder; unlike the
+    // editor's, it asks before an existing file is replaced.
+    SaveDialog1 = new TFileChooser(TFileChooser::Save, this);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
 
     // The first control of the focus order starts with the focus.
     ui->btn_displayLog->setFocus();
@@ -224,7 +225,7 @@ void TForm1::ShowOptions()
 
 void TForm1::menu_OptionsClick()
 {
-    ShowOptions();
+    Guarded([this] { ShowOptions(); });
 }
 
 void TForm1::menu_exitClick()

@@ -3,6 +3,7 @@
 #include "engine/language.h"
 #include "engine/settings.h"
 #include "platform/fs.h"
+#include "platform/gui/application.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
@@ -56,8 +57,8 @@ TFormOptions::TFormOptions(QWidget *owner) : QDialog(owner), ui(new Ui::TFormOpt
     // The designed place on the screen, not centred over the owner.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     move(350, 260);
-    connect(ui->btn_ok, &QPushButton::clicked, this, [this] { btn_okClick(); });
-    connect(ui->btn_cancel, &QPushButton::clicked, this, [this] { btn_cancelClick(); });
+    connect(ui->btn_ok, &QPushButton::clicked, this, [this] { Guarded([this] { btn_okClick(); }); });
+    connect(ui->btn_cancel, &QPushButton::clicked, this, [this] { Guarded([this] { btn_cancelClick(); }); });
 
     IniFile = std::make_unique<TMemIniFile>(SettingsFilePath());
     LoadSettings();

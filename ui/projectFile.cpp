@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QString>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -137,9 +138,36 @@ std::string Text(const TAllTask &tasks)
     return text;
 }
 
+namespace {
+
+// The file holds one text to a line: a text with a line break would shift that task's later
+// lines and every later task's when the file is read. Tasks are named by their row's ID.
+void RefuseLineBreaks(const TAllTask &tasks, const std::string &path)
+{
+    static const char *const names[] = {"source VOB path",  "video stream path", "audio stream path",
+                                        "remuxed VOB path", "DVD folder path",   "chapter list"};
+    for (int i = 0; i < tasks.Count(); ++i) {
+        const Ttask &task = *tasks.Items[static_cast<std::size_t>(i)];
+        const std::string *fields[] = {&task.SourceVobPath,  &task.VideoStreamPath, &task.AudioStreamPath,
+                                       &task.RemuxedVobPath, &task.DvdFolderPath,   &task.Chapters};
+        for (std::size_t f = 0; f < std::size(fields); ++f) {
+            if (fields[f]->find_first_of("\r\n") != std::string::npos)
+                throw EInOutError("Cannot write file " + quoted(path) + ". The " + names[f] + " of task " +
+                                  std::to_string(i) +
+                                  " holds a line break, which a project file cannot hold.");
+        }
+    }
+}
+
+} // namespace
+
 void Save(const TAllTask &tasks, const std::string &path)
 {
+    RefuseLineBreaks(tasks, path);
     QSaveFile file(QString::fromStdString(path));
+    // A folder that forbids new files but holds a writable project file: the file is written
+    // in place rather than refused.
+    file.setDirectWriteFallback(true);
     const auto fail = [&] {
         throw EInOutError("Cannot write file " + quoted(path) + ". " + file.errorString().toStdString());
     };

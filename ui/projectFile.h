@@ -20,8 +20,9 @@ inline constexpr int MaxTasks = 100000;
 std::string Text(const TAllTask &tasks);
 
 // Writes the file at path. The new file is written beside the old one and takes its place only
-// when complete, so a save that fails leaves the earlier file as it was. Raises EInOutError
-// naming the file.
+// when complete, so a save that fails leaves the earlier file as it was; where the folder
+// forbids new files but the file itself is writable, the file is written in place. Raises
+// EInOutError naming the file, also without touching it when a text holds a line break.
 void Save(const TAllTask &tasks, const std::string &path);
 
 // Reads a file from an open device and appends its tasks to the list. Fields are found by

@@ -86,7 +86,18 @@ bool TFileChooser::Execute()
         // selectFile() ignores an empty name; the field must not offer the last pick.
         nameField->clear();
     }
-    if (exec() != QDialog::Accepted)
+    // Over the window it belongs to. Add Task asks for the source before it shows the editor;
+    // until then the chooser opens over the nearest window that is shown.
+    QWidget *const owner = parentWidget();
+    QWidget *over = owner;
+    while (over && !over->isVisible())
+        over = over->parentWidget();
+    if (over && over != owner)
+        setParent(over, windowFlags());
+    const int result = exec();
+    if (parentWidget() != owner)
+        setParent(owner, windowFlags());
+    if (result != QDialog::Accepted)
         return false;
     const QStringList files = selectedFiles();
     if (files.isEmpty())
@@ -102,9 +113,12 @@ void TFileChooser::accept()
         if (!files.isEmpty()) {
             const QFileInfo picked(files.first());
             if (!picked.isDir() && !QFileInfo(picked.absolutePath()).isDir()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     tr("%1\nPath does not exist.\nPlease verify the correct path was given.")
-                                         .arg(picked.absolutePath()));
+                QMessageBox box(QMessageBox::Warning, windowTitle(),
+                                tr("%1\nPath does not exist.\nPlease verify the correct path was given.")
+                                    .arg(picked.absolutePath()),
+                                QMessageBox::Ok, this);
+                box.setTextFormat(Qt::PlainText);
+                box.exec();
                 return;
             }
         }
@@ -372,6 +386,35 @@ void TFormTaskManager::btnOKClick()
     } else if (author) {
         if (missing(remuxed))
             return;
+    }
+
+    // A project file holds one path to a line. A chooser or a paste can bring a name with a
+    // line break; it is refused here rather than stored. Hidden edits are not stored anyway.
+    struct PathField
+    {
+        const QWidget *panel;
+        const std::string &text;
+        const QLabel *label;
+        const char *what;
+    };
+    const PathField fields[] = {{ui->Panel_source, source, ui->Label4, "path"},
+                                {ui->Panel_streams, video, ui->Label1, "video stream path"},
+                                {ui->Panel_streams, audio, ui->Label1, "audio stream path"},
+                                {ui->Panel_remuxed, remuxed, ui->Label3, "path"},
+                                {ui->Panel_folder, dvdFolder, ui->Label5, "path"}};
+    for (const PathField &field : fields) {
+        if (field.panel->isHidden() || field.text.find_first_of("\r\n") == std::string::npos)
+            continue;
+        QString caption = field.label->text().trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption = caption.chopped(1).trimmed();
+        const std::string text =
+            std::string("The ") + field.what + " in \"" + caption.toStdString() +
+            "\" holds a line break.\r\n"
+            "A project file keeps one path to a line, so such a path cannot be stored.\r\n"
+            "Please choose a file or folder whose name has no line break.";
+        MessageBox::Show(text, MessageBox::Icon::Warning, MessageBox::Buttons::Ok);
+        return;
     }
 
     Task->SourceVobPath = ui->Panel_source->isHidden() ? std::string() : source;

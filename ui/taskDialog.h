@@ -24,7 +24,8 @@ public:
 
     QString FileName;
 
-    // Shows the chooser modally; true when a file was picked (FileName then holds its path).
+    // Shows the chooser modally over the window it belongs to, or while that is not shown over
+    // the nearest one that is; true when a file was picked (FileName then holds its path).
     bool Execute();
 
 protected:

@@ -9,8 +9,12 @@ namespace {
 
 void showCritical(const std::exception &error)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                          QString::fromStdString(error.what()));
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QString(), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    // Plain text: the error names files, whose names may hold "<b>" or a line break.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(error.what()));
+    box.exec();
 }
 
 TApplication::ExceptionHandler exceptionHandler = showCritical;

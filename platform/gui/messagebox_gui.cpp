@@ -11,6 +11,8 @@ MessageBox::Result showBox(const std::string &text, MessageBox::Icon icon, Messa
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
+    // Plain text: a path may hold "<b>" or a line break and is shown as written.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
     switch (icon) {
     case MessageBox::Icon::Warning:

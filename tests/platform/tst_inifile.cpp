@@ -190,6 +190,43 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"q.ini"});
     }
 
+    // A folder in which the user may not create files: a writable file there is written in
+    // place; without one the write is refused.
+    void folderForbidsNewFiles_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("a writable file there: written in place") << true;
+        QTest::newRow("no file yet: refused") << false;
+    }
+    void folderForbidsNewFiles()
+    {
+        QFETCH(bool, fileThere);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("locked");
+        const QString path = folder + "/q.ini";
+        QVERIFY(QDir().mkpath(folder));
+        if (fileThere)
+            writeFile(path, "[various]\r\nstandard=NTSC\r\n\r\n");
+        TMemIniFile ini(path.toStdString());
+        ini.WriteString("various", "standard", "PAL");
+        const QFile::Permissions open = QFile::permissions(folder);
+        QVERIFY(QFile::setPermissions(folder, open & ~(QFile::WriteOwner | QFile::WriteUser)));
+        bool refused = false;
+        {
+            const PermissionBitsBind bind;
+            try {
+                ini.UpdateFile();
+            } catch (const EFCreateError &) {
+                refused = true;
+            }
+        }
+        QVERIFY(QFile::setPermissions(folder, open));
+        QCOMPARE(refused, !fileThere);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), fileThere ? QStringList{"q.ini"} : QStringList{});
+        if (fileThere)
+            QCOMPARE(readFile(path), QByteArray("[various]\r\nstandard=PAL\r\n\r\n"));
+    }
+
     void unwritableFileRaises()
     {
         QTemporaryDir dir;

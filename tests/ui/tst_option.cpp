@@ -1,6 +1,7 @@
 #include "engine/language.h"
 #include "engine/settings.h"
 #include "platform/errors.h"
+#include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "support/core/files.h"
@@ -8,6 +9,7 @@
 #include "support/gui/modal.h"
 #include "ui/main.h"
 #include "ui/option.h"
+#include "ui_main.h"
 #include "ui_option.h"
 
 #include <QComboBox>
@@ -24,6 +26,8 @@ namespace {
 
 using Recorders::boxes;
 using Recorders::recordBoxAnswerOk;
+using Recorders::recordError;
+using Recorders::shownErrors;
 
 QString SettingsPath()
 {
@@ -81,10 +85,12 @@ private slots:
         }
         QVERIFY(QDir(tools.path()).mkdir("folder"));
         MessageBox::SetHandler(recordBoxAnswerOk);
+        TApplication::SetExceptionHandler(recordError);
     }
     void init()
     {
         boxes().clear();
+        shownErrors().clear();
         QFile::remove(SettingsPath());
         QDir().rmdir(SettingsPath());
     }
@@ -340,9 +346,17 @@ private slots:
     }
 
     // A write that fails part-way (as on a full disk): the platform's error, the dialog stays
-    // open, the settings hold the new values and the file keeps its earlier content.
+    // open, the settings hold the new values and the file keeps its earlier content. Through
+    // the button the error reaches the error box, not Qt's signal code.
+    void failedWrite_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("handler") << false;
+        QTest::newRow("button") << true;
+    }
     void failedWrite()
     {
+        QFETCH(bool, button);
         const QByteArray earlier = Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
                                           "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
         WriteSettings(earlier);
@@ -353,15 +367,72 @@ private slots:
         {
             const FileSizeLimit limit(16);
             try {
-                dialog.btn_okClick();
+                if (button)
+                    QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
+                else
+                    dialog.btn_okClick();
             } catch (const EFCreateError &) {
                 raised = true;
             }
         }
-        QVERIFY(raised);
+        QCOMPARE(raised, !button);
+        if (button) {
+            QCOMPARE(shownErrors().size(), size_t(1));
+            QVERIFY2(Str(shownErrors()[0]).contains(SettingsPath()), shownErrors()[0].c_str());
+        }
         QVERIFY(dialog.isVisible());
         QCOMPARE(Str(VideoStandard), QStringLiteral("PAL"));
         QCOMPARE(ReadSettings(), earlier);
+    }
+
+    // A text with a line break (a paste, a tool file whose name holds one) must not reach the
+    // file, where it would read back as further lines or a section of its own: OK shows the
+    // error box, the dialog stays open, the file keeps its earlier content.
+    void okRefusesLineBreaks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text"); // "@" stands for the tools' folder
+        QTest::addColumn<QString>("key");
+        QTest::newRow("pasted standard") << "standard"
+                                         << "NTSC\n[software path]\ndemuxing=/elsewhere"
+                                         << "standard";
+        QTest::newRow("standard, CR") << "standard"
+                                      << "PAL\r"
+                                      << "standard";
+        QTest::newRow("tool whose name holds a line break") << "author"
+                                                            << "@/dvd\nauthor"
+                                                            << "authoring";
+    }
+    void okRefusesLineBreaks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        text.replace('@', tools.path());
+        if (field == "author") {
+            QFile tool(text);
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+        }
+        const QByteArray earlier = Expand("[software path]\r\ndemuxing=@/bbdmux\r\nmuxing=@/mplex\r\n"
+                                          "authoring=@/dvdauthor\r\n\r\n[various]\r\nstandard=NTSC\r\n\r\n");
+        WriteSettings(earlier);
+        TFormOptions dialog(nullptr);
+        dialog.show();
+        if (field == "standard")
+            dialog.ui->lst_standard->setEditText(text);
+        else
+            dialog.ui->txt_authorExe->setText(text);
+        QTest::mouseClick(dialog.ui->btn_ok, Qt::LeftButton);
+        QCOMPARE(shownErrors().size(), size_t(1));
+        QVERIFY2(Str(shownErrors()[0]).contains(SettingsPath()), shownErrors()[0].c_str());
+        QVERIFY2(Str(shownErrors()[0]).contains("\"" + key + "\""), shownErrors()[0].c_str());
+        QVERIFY(boxes().empty());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(ReadSettings(), earlier);
+        const QFileInfo settings(SettingsPath());
+        QCOMPARE(
+            QDir(settings.absolutePath()).entryList({settings.fileName() + "*"}, QDir::Files | QDir::Hidden),
+            QStringList{settings.fileName()});
     }
 
     void layoutAndFocus()
@@ -431,6 +502,11 @@ private slots:
         QVERIFY(QDir().mkdir(SettingsPath()));
         ModalDriver modal;
         QVERIFY_THROWS_EXCEPTION(EFOpenError, form.ShowOptions());
+        QVERIFY(shownErrors().empty());
+        // The menu entry shows the error in the error box.
+        form.ui->menu_Options->trigger();
+        QCOMPARE(shownErrors().size(), size_t(1));
+        QVERIFY2(Str(shownErrors()[0]).contains(SettingsPath()), shownErrors()[0].c_str());
         QVERIFY(modal.unexpected().isEmpty());
         QVERIFY(form.findChildren<TFormOptions *>().isEmpty());
         QCOMPARE(Str(DemuxExePath), bb);

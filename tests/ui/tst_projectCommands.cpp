@@ -68,6 +68,24 @@ QStringList rows(TForm1 &form)
     return out;
 }
 
+// Where the test leaves screenshots when QUILLFEN_SCREENSHOTS names a folder.
+void Screenshot(QWidget &window, const char *name)
+{
+    const QByteArray folder = qgetenv("QUILLFEN_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+}
+
+// While it lives, errors go to the application's real error box instead of the recorder.
+struct RealErrorBox
+{
+    RealErrorBox() : previous(TApplication::SetExceptionHandler(nullptr)) {}
+    ~RealErrorBox() { TApplication::SetExceptionHandler(previous); }
+    RealErrorBox(const RealErrorBox &) = delete;
+    RealErrorBox &operator=(const RealErrorBox &) = delete;
+    TApplication::ExceptionHandler previous;
+};
+
 // What the window showed while a dialog was open.
 struct Busy
 {
@@ -117,6 +135,11 @@ private slots:
     void everyOutcomeRestoresCursorAndStatus_data();
     void everyOutcomeRestoresCursorAndStatus();
     void dialogsOfferTheirLastFile();
+    void errorBoxShowsThePathAsWritten();
+    void saveRefusesALineBreak();
+    void saveDialogRefusesAMissingFolder();
+    void saveWhereTheFolderForbidsNewFiles_data();
+    void saveWhereTheFolderForbidsNewFiles();
     void duringARunSaveWorksAndOpenIsUnavailable();
 
 private:
@@ -312,6 +335,103 @@ void TestProjectCommands::dialogsOfferTheirLastFile()
     QCOMPARE(seen.fileName, QStringLiteral("saved.qfp"));
     run(open(), Answer::cancel(), &seen);
     QCOMPARE(seen.fileName, QStringLiteral("opened.qfp"));
+}
+
+// The application's own error box: a folder named "<b>bold</b>", a line break and "line" is
+// shown as written, not as markup.
+void TestProjectCommands::errorBoxShowsThePathAsWritten()
+{
+    const QString folder = dir->filePath(QStringLiteral("<b>bold</b>\nline"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/p.qfp");
+    const RealErrorBox realBox;
+    std::unique_ptr<FileSizeLimit> limit;
+    ModalDriver modal;
+    modal.expect<QFileDialog>([&limit, path](QFileDialog *d) {
+        limit = std::make_unique<FileSizeLimit>(8);
+        Answer::chooseFile(path)(d);
+    });
+    modal.expect<QMessageBox>(Answer::then<QMessageBox>(
+        [&limit](QMessageBox *box) {
+            limit.reset(); // the write has failed; the screenshot must not
+            Screenshot(*box, "errorBoxPlainText.png");
+        },
+        Answer::press(QMessageBox::Ok)));
+    save()->trigger();
+    QVERIFY2(modal.allAnswered() && modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+    const ModalRecord &box = modal.answered().at(1);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.contains("\"" + path + "\""), qPrintable(box.text));
+    QCOMPARE(box.textFormat, Qt::PlainText);
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// A task whose path holds a line break (a name the editor would refuse): Save shows the error
+// box and leaves the earlier file as it was.
+void TestProjectCommands::saveRefusesALineBreak()
+{
+    const QString path = dir->filePath(QStringLiteral("p.qfp"));
+    const QByteArray earlier = "0\r\n";
+    writeFile(path, earlier);
+    window->Tasks->Items[1]->VideoStreamPath = "/st/two\nlines.m2v";
+    run(save(), Answer::chooseFile(path), nullptr, true);
+    QCOMPARE(shownErrors().size(), std::size_t(1));
+    QVERIFY2(QString::fromStdString(shownErrors().front()).contains("video stream path of task 1"),
+             shownErrors().front().c_str());
+    QCOMPARE(readFile(path), earlier);
+    QCOMPARE(window->ui->lab_statusText->text(), QString());
+}
+
+// A name in a folder that does not exist: the dialog refuses it and stays open.
+void TestProjectCommands::saveDialogRefusesAMissingFolder()
+{
+    const QString missing = dir->filePath(QStringLiteral("missing"));
+    ModalDriver modal;
+    modal.expect<QFileDialog>(Answer::typeName(missing + QStringLiteral("/p.qfp")));
+    modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
+    modal.expect<QFileDialog>(Answer::cancel());
+    save()->trigger();
+    QVERIFY2(modal.allAnswered() && modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+    QCOMPARE(modal.answered().at(0).widget->parentWidget(), window.get());
+    QVERIFY2(modal.answered().at(1).text.startsWith(missing + QLatin1Char('\n')),
+             qPrintable(modal.answered().at(1).text));
+    QVERIFY2(shownErrors().empty(), shownErrors().front().c_str());
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(window->ui->lab_statusText->text(), QString());
+}
+
+void TestProjectCommands::saveWhereTheFolderForbidsNewFiles_data()
+{
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("a writable file there: written in place") << true;
+    QTest::newRow("no file yet: refused") << false;
+}
+
+// A folder in which the user may not create files, with the project file writable in it.
+void TestProjectCommands::saveWhereTheFolderForbidsNewFiles()
+{
+    QFETCH(bool, fileThere);
+    const QString folder = dir->filePath(QStringLiteral("locked"));
+    const QString path = folder + QStringLiteral("/p.qfp");
+    QVERIFY(QDir().mkpath(folder));
+    if (fileThere)
+        writeFile(path, "0\r\n");
+    const QFile::Permissions open = QFile::permissions(folder);
+    QVERIFY(QFile::setPermissions(folder, open & ~(QFile::WriteOwner | QFile::WriteUser)));
+    {
+        const PermissionBitsBind bind;
+        run(save(), Answer::chooseFile(path), nullptr, fileThere);
+    }
+    QVERIFY(QFile::setPermissions(folder, open));
+
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), fileThere ? QStringList{"p.qfp"} : QStringList{});
+    if (fileThere) {
+        QVERIFY2(shownErrors().empty(), shownErrors().front().c_str());
+        QCOMPARE(readFile(path), QByteArray::fromStdString(ProjectFile::Text(*window->Tasks)));
+    } else {
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(shownErrors().front()).contains(path), shownErrors().front().c_str());
+    }
 }
 
 void TestProjectCommands::duringARunSaveWorksAndOpenIsUnavailable()

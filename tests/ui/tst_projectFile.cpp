@@ -143,6 +143,8 @@ private slots:
     void failedSaveLeavesTheEarlierFile_data();
     void failedSaveLeavesTheEarlierFile();
     void saveIntoAMissingFolder();
+    void saveRefusesLineBreaks_data();
+    void saveRefusesLineBreaks();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -471,6 +473,48 @@ void TestProjectFile::saveIntoAMissingFolder()
         QVERIFY2(QString::fromUtf8(error.what()).contains(path), error.what());
     }
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestProjectFile::saveRefusesLineBreaks_data()
+{
+    QTest::addColumn<int>("field"); // of the six texts
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("source, LF") << 0 << QByteArray("/v/a\nb.VOB") << "source VOB path";
+    QTest::newRow("video, CR") << 1 << QByteArray("/v/a\rb.m2v") << "video stream path";
+    QTest::newRow("audio, CR LF") << 2 << QByteArray("/v/a\r\nb.ac3") << "audio stream path";
+    QTest::newRow("remuxed, at the end") << 3 << QByteArray("/v/r.VOB\n") << "remuxed VOB path";
+    QTest::newRow("DVD folder, at the start") << 4 << QByteArray("\n/v/dvd") << "DVD folder path";
+    QTest::newRow("chapters") << 5 << QByteArray("00:00:00\n00:05:00") << "chapter list";
+}
+
+// A text with a line break would shift every later line when the file is read again: the save
+// is refused before anything is written, and the earlier file stays as it was.
+void TestProjectFile::saveRefusesLineBreaks()
+{
+    QFETCH(int, field);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, named);
+    const QString path = dir->filePath(QStringLiteral("p.qfp"));
+    const QByteArray earlier = "1\r\n" + plainBlock("a");
+    writeFile(path, earlier);
+    TAllTask tasks;
+    tasks.Add(makeTask(plainDescription("first")));
+    Ttask *second = makeTask(plainDescription("second"));
+    std::string *fields[] = {&second->SourceVobPath,  &second->VideoStreamPath, &second->AudioStreamPath,
+                             &second->RemuxedVobPath, &second->DvdFolderPath,   &second->Chapters};
+    *fields[field] = text.toStdString();
+    tasks.Add(second);
+    try {
+        ProjectFile::Save(tasks, path.toStdString());
+        QFAIL("the save was not refused");
+    } catch (const EInOutError &error) {
+        const QString what = QString::fromUtf8(error.what());
+        QVERIFY2(what.contains(path), error.what());
+        QVERIFY2(what.contains(named + " of task 1 "), error.what());
+    }
+    QCOMPARE(readFile(path), earlier);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.qfp"});
 }
 
 QTEST_APPLESS_MAIN(TestProjectFile)

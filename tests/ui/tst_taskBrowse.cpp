@@ -250,14 +250,19 @@ private slots:
     }
 
     // A name in a folder that does not exist is refused by the save chooser, which stays open.
+    // The refusal names the folder as written.
     void saveChooserNeedsExistingFolder()
     {
-        modal->expect<QFileDialog>(Answer::typeName(dir().filePath("missing/v.m2v")));
+        const QString missing = dir().filePath("<b>missing</b>");
+        modal->expect<QFileDialog>(Answer::typeName(missing + "/v.m2v"));
         modal->expect<QMessageBox>(Answer::press(QMessageBox::Ok));
         modal->expect<QFileDialog>(Answer::cancel());
         editor->ui->txt_m2vFilePath->setText("before");
         editor->ui->btn_BrowseForVideoStream->click();
         QCOMPARE(editor->ui->txt_m2vFilePath->text(), QStringLiteral("before"));
+        const ModalRecord &refusal = modal->answered().at(1);
+        QVERIFY2(refusal.text.startsWith(missing + "\n"), qPrintable(refusal.text));
+        QCOMPARE(refusal.textFormat, Qt::PlainText);
     }
 
     // Demux off: the video stream is the task's first input.

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 #include "tst_task_fixture.h"
+#include "ui/BrowseDialog.h"
 #include "ui/main.h"
 #include "ui/taskDialog.h"
 #include "ui_main.h"
@@ -126,6 +127,60 @@ private slots:
         QCOMPARE(QString::fromStdString(t.DvdFolderPath), dir().filePath("movies"));
         QCOMPARE(t.Chapters, std::string("00:05:00"));
         QCOMPARE(fileColumn(*form), QStringList{source});
+    }
+
+    // A source whose name holds a line break, as the chooser returns it: OK refuses it, and
+    // Add Task adds nothing.
+    void addRefusesSourceWithLineBreak()
+    {
+        const QString source = makeFile(dir(), "movies/two\nlines.VOB");
+        modal->expect<QFileDialog>(Answer::chooseFile(source));
+        QString picked;
+        modal->expect<TFormTaskManager>([&](TFormTaskManager *e) {
+            picked = e->ui->txt_origVOBfilePath->text();
+            e->ui->btnOK->click();
+        });
+        modal->expect<QMessageBox>(Answer::press(QMessageBox::Ok));
+        modal->expect<TFormTaskManager>(Answer::click("btnCancel"));
+        form->ui->btn_addVob->click();
+        QVERIFY(modal->allAnswered());
+        QCOMPARE(picked, source);
+        QCOMPARE(boxTexts(*modal).size(), 1);
+        QVERIFY2(boxTexts(*modal).at(0).startsWith("The path in \"Source VOB file\" holds a line break."),
+                 qPrintable(boxTexts(*modal).at(0)));
+        QCOMPARE(form->Tasks->Count(), 0);
+    }
+
+    // Each chooser opens over the window it belongs to: Add Task's first source chooser over the
+    // main window, since the editor is not shown yet; the editor's choosers and its folder
+    // chooser over the editor.
+    void choosersOpenOverTheirWindow()
+    {
+        TFormTaskManager *editor = nullptr;
+        bool firstOverMain = false, laterOverEditor = false, folderOverEditor = false;
+        modal->expect<QFileDialog>([&](QFileDialog *d) {
+            firstOverMain = d->parentWidget() == form.get();
+            d->reject();
+        });
+        modal->expect<TFormTaskManager>([&](TFormTaskManager *e) {
+            editor = e;
+            e->ui->btn_BrowseForOriginalVOB->click();
+            e->ui->btn_BrowseForDVD->click();
+            e->ui->btnCancel->click();
+        });
+        modal->expect<QFileDialog>([&](QFileDialog *d) {
+            laterOverEditor = d->parentWidget() == editor;
+            d->reject();
+        });
+        modal->expect<TBrowseDialogWindow>([&](TBrowseDialogWindow *w) {
+            folderOverEditor = w->parentWidget() == editor;
+            Answer::click("btnCancel")(w);
+        });
+        form->ui->btn_addVob->click();
+        QVERIFY(modal->allAnswered());
+        QVERIFY(firstOverMain);
+        QVERIFY(laterOverEditor);
+        QVERIFY(folderOverEditor);
     }
 
     void addCancelledDropsTask()

@@ -372,6 +372,99 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir().filePath("out")));
     }
 
+    // A path in a box is shown as written: "<b>" is no markup, and its line break stays.
+    void boxShowsPathAsWritten()
+    {
+        const QString missing = dir().filePath("<b>bold</b>\nnext line.VOB");
+        ModalDriver modal;
+        modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
+        Ttask task = makeTask(true, false, false);
+        task.SourceVobPath = str(missing);
+        TFormTaskManager editor(nullptr, &task);
+        editor.btnOKClick();
+        QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+        QCOMPARE(boxTexts(modal), QStringList{missing + msg(msg_fileMissing)});
+        QCOMPARE(modal.answered().at(0).textFormat, Qt::PlainText);
+    }
+
+    // A path with a line break never reaches the task: OK names the field by its label and
+    // keeps the editor open. An edit whose panel is hidden is not stored, so not refused.
+    void okRefusesLineBreak_data()
+    {
+        QTest::addColumn<bool>("demux");
+        QTest::addColumn<QString>("field"); // source, video, audio, remuxed, dvd
+        QTest::addColumn<QString>("text");  // relative to the test folder
+        QTest::addColumn<QString>("named"); // the box's first line; empty: accepted
+        const QString streams = "(temporary) Demuxed streams files (video= .m2v file and audio = .ac3 file)";
+        QTest::newRow("source") << true << "source"
+                                << "in/two\nlines.VOB"
+                                << "The path in \"Source VOB file\" holds a line break.";
+        QTest::newRow("video stream") << true << "video"
+                                      << "out/v\n.m2v"
+                                      << "The video stream path in \"" + streams + "\" holds a line break.";
+        QTest::newRow("audio stream, CR")
+            << true << "audio"
+            << "out/a\r.ac3"
+            << "The audio stream path in \"" + streams + "\" holds a line break.";
+        QTest::newRow("remuxed VOB") << true << "remuxed"
+                                     << "out/r.VOB\n"
+                                     << "The path in \"(temporary) Remuxed VOB file\" holds a line break.";
+        QTest::newRow("DVD folder, CR LF")
+            << true << "dvd"
+            << "out/dvd\r\n[x]"
+            << "The path in \"Destination for the resulting DVD folder (will contains later a VIDEO_TS "
+               "subfolder)\" holds a line break.";
+        QTest::newRow("hidden source edit") << false << "source"
+                                            << "in/two\nlines.VOB" << QString();
+    }
+    void okRefusesLineBreak()
+    {
+        QFETCH(bool, demux);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        QMap<QString, QString> paths{
+            {"source", makeFile(dir(), "in/src.VOB")},
+            {"video", demux ? dir().filePath("out/v.m2v") : makeFile(dir(), "in/v.m2v")},
+            {"audio", demux ? dir().filePath("out/a.ac3") : makeFile(dir(), "in/a.ac3")},
+            {"remuxed", dir().filePath("out/r.VOB")},
+            {"dvd", dir().filePath("out/dvd")}};
+        // An input with a line break in its name exists, so only the break stops OK.
+        paths[field] = field == "source" ? makeFile(dir(), text) : dir().filePath(text);
+        Ttask task = makeTask(demux, true, true);
+        const Ttask before = task;
+        ModalDriver modal;
+        if (!named.isEmpty())
+            modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
+        TFormTaskManager editor(nullptr, &task);
+        editor.show();
+        editor.ui->txt_origVOBfilePath->setText(paths["source"]);
+        editor.ui->txt_m2vFilePath->setText(paths["video"]);
+        editor.ui->txt_ac3FilePath->setText(paths["audio"]);
+        editor.ui->txt_VOBFilePath->setText(paths["remuxed"]);
+        editor.ui->txt_DVDfolderPath->setText(paths["dvd"]);
+        editor.ui->btnOK->click();
+        QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
+        QVERIFY(modal.allAnswered());
+        if (named.isEmpty()) {
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+            QVERIFY(task.SourceVobPath.empty());
+            return;
+        }
+        const ModalRecord &box = modal.answered().at(0);
+        QCOMPARE(box.text.section(QLatin1String("\r\n"), 0, 0), named);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        // Nothing stored, no folder made.
+        QCOMPARE(task.SourceVobPath, before.SourceVobPath);
+        QCOMPARE(task.VideoStreamPath, before.VideoStreamPath);
+        QCOMPARE(task.RemuxedVobPath, before.RemuxedVobPath);
+        QCOMPARE(task.DvdFolderPath, before.DvdFolderPath);
+        QVERIFY(!QFileInfo::exists(dir().filePath("out")));
+    }
+
     // OK for each first step: what is stored and which folder is made.
     void okStoresAndCreates_data()
     {

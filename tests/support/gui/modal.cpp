@@ -20,6 +20,7 @@ ModalRecord recordOf(QWidget *w)
     r.title = w->windowTitle();
     if (auto *box = qobject_cast<QMessageBox *>(w)) {
         r.text = box->text();
+        r.textFormat = box->textFormat();
         r.icon = box->icon();
         r.buttons = box->standardButtons();
     }
