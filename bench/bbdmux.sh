@@ -1,11 +1,12 @@
 #!/bin/bash
-# Throughput and peak memory of bbdmux on a 1 GiB program stream, beside cat and ffmpeg.
+# Throughput and peak memory of bbdmux on a 1 GiB program stream, beside cat, dd and ffmpeg.
 #
 #   bench/bbdmux.sh [BBDMUX]
 #
 # BBDMUX defaults to build/bin/bbdmux. The 1 GiB stream and the outputs go to a fresh folder
 # under ${TMPDIR:-/tmp} (removed at the end; set KEEP=1 to keep it). Every command reads the
-# stream from the page cache, which is warmed first; each figure is the best of RUNS (5) runs.
+# stream from the page cache, which is warmed first. The commands run in RUNS (5) interleaved
+# rounds; each figure is the median of its runs, with the fastest and slowest beside it.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,74 +33,85 @@ for ((i = 0; i < copies; i++)); do cat "$work/piece.vob"; done >"$src"
 size=$(stat -c %s "$src")
 cat "$src" >/dev/null
 cat "$src" >/dev/null
+load0=$(cut -d ' ' -f 1-3 /proc/loadavg)
 
 now() { date +%s%N; }
 
-# best COMMAND...: runs the command RUNS times (removing $work/out first) and keeps the
-# shortest wall time in seconds in best_s; peak memory in KiB in best_kb when /usr/bin/time exists.
-best() {
-    best_s=""
-    best_kb=""
-    for ((r = 0; r < runs; r++)); do
-        rm -f "$work/out"
-        sync
-        local t0 t1 kb
-        t0=$(now)
-        if [ -x /usr/bin/time ]; then
-            /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-        else
-            "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-        fi
-        t1=$(now)
-        local s
-        s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
-        if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then best_s=$s; fi
-        if [ -f "$work/rss" ]; then
-            kb=$(tail -n 1 "$work/rss")
-            if [ -z "$best_kb" ] || [ "$kb" -gt "$best_kb" ]; then best_kb=$kb; fi
-        fi
-    done
+# run NAME COMMAND...: one run of the command with $work/out removed first; appends its wall
+# time in seconds to times[NAME] and keeps the largest peak memory in KiB in peak[NAME] when
+# /usr/bin/time exists.
+declare -A times peak
+run() {
+    local name=$1 t0 t1 kb
+    shift
+    rm -f "$work/out"
+    sync
+    t0=$(now)
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+    else
+        "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+    fi
+    t1=$(now)
+    times[$name]+=" $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')"
+    if [ -f "$work/rss" ]; then
+        kb=$(tail -n 1 "$work/rss")
+        if [ -z "${peak[$name]:-}" ] || [ "$kb" -gt "${peak[$name]}" ]; then peak[$name]=$kb; fi
+    fi
 }
 
-rate() { awk -v n="$size" -v s="$1" 'BEGIN { printf "%.0f", n / 1048576 / s }'; }
+# stat_of NAME: "median min max" of the times of NAME.
+stat_of() {
+    tr ' ' '\n' <<<"${times[$1]}" | sed '/^$/d' | sort -g | awk '
+        { v[NR] = $1 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.4f %.4f %.4f", m, v[1], v[NR] }'
+}
+
+# rate SECONDS [BYTES]: MiB/s for BYTES (default: the source's size) in that time.
+rate() { awk -v n="${2:-$size}" -v s="$1" 'BEGIN { printf "%.0f", n / 1048576 / s }'; }
 
 out="$work/out"
-best cat "$src"
-cat_s=$best_s
-best dd if="$src" of="$out" bs=1M
-copy_s=$best_s
-best "$bbdmux" "$src" 0xe0 "$out"
-video_s=$best_s video_kb=$best_kb
+# A first video run gives the size of the video stream, which dd then writes too. dd copies in
+# cat's own block size: with 1 MiB blocks it often took several times longer on the development
+# VM, all of it in the kernel, which would make it no floor at all.
+"$bbdmux" "$src" 0xe0 "$out"
 video_bytes=$(stat -c %s "$out")
-best "$bbdmux" "$src" 0xe0 /dev/null
-null_s=$best_s
-best "$bbdmux" "$src" 0xbd "$out" 0x80
-audio_s=$best_s audio_kb=$best_kb
-best ffmpeg -nostdin -v error -y -i "$src" -map 0:v -c copy -f mpeg2video "$out"
-ffmpeg_s=$best_s
-best ffmpeg -nostdin -v error -y -i "$src" -map 0:v -c copy -f mpeg2video /dev/null
-ffnull_s=$best_s
+
+# Every round runs each command once, so that a slow spell of the machine falls on all of them.
+for ((r = 0; r < runs; r++)); do
+    run cat cat "$src"
+    run dd dd if="$src" of="$out" bs=128K count="$video_bytes" iflag=count_bytes
+    run video "$bbdmux" "$src" 0xe0 "$out"
+    run audio "$bbdmux" "$src" 0xbd "$out" 0x80
+    run ffmpeg ffmpeg -nostdin -v error -y -i "$src" -map 0:v -c copy -f mpeg2video "$out"
+done
+video_kb=${peak[video]:-} audio_kb=${peak[audio]:-}
 
 echo "source: $size bytes ($copies copies of a $piece-byte fixture) read from the page cache;"
-echo "outputs written to $work; best of $runs runs"
-line() { printf '%-42s %8s s %6s MiB/s\n' "$1" "$2" "$(rate "$2")"; }
-line "cat SRC >/dev/null" "$cat_s"
-line "dd if=SRC of=OUT bs=1M" "$copy_s"
-line "bbdmux SRC 0xe0 OUT" "$video_s"
-line "bbdmux SRC 0xe0 /dev/null" "$null_s"
-line "bbdmux SRC 0xbd OUT 0x80" "$audio_s"
-line "ffmpeg -map 0:v -c copy -f mpeg2video OUT" "$ffmpeg_s"
-line "ffmpeg ... /dev/null" "$ffnull_s"
-echo "video stream written: $video_bytes bytes"
-awk -v c="$cat_s" -v k="$copy_s" -v v="$video_s" -v n="$null_s" -v a="$audio_s" -v f="$ffmpeg_s" -v fn="$ffnull_s" 'BEGIN {
-    printf "rate ratios (higher is faster):\n"
+echo "video stream: $video_bytes bytes; outputs written to $work"
+echo "$runs interleaved rounds; load average before: $load0"
+printf '%-42s %8s   %6s   %8s %8s\n' "" "median" "" "min" "max"
+declare -A median
+line() {
+    local m lo hi
+    read -r m lo hi <<<"$(stat_of "$1")"
+    median[$1]=$m
+    printf '%-42s %8s s %6s MiB/s  %8s %8s\n' "$2" "$m" "$(rate "$m" "${3:-}")" "$lo" "$hi"
+}
+line cat "cat SRC >/dev/null"
+line dd "dd SRC to OUT, as many bytes as the video" "$video_bytes"
+line video "bbdmux SRC 0xe0 OUT"
+line audio "bbdmux SRC 0xbd OUT 0x80"
+line ffmpeg "ffmpeg -map 0:v -c copy -f mpeg2video OUT"
+echo "(MiB/s: the bytes read over the time; dd reads and writes the video's size, the others read it all)"
+awk -v c="${median[cat]}" -v k="${median[dd]}" -v v="${median[video]}" \
+    -v a="${median[audio]}" -v f="${median[ffmpeg]}" 'BEGIN {
+    printf "rate ratios of the medians (higher is faster):\n"
     printf "  bbdmux video to OUT       / cat to /dev/null  %.2f  (target >= 0.5)\n", c / v
-    printf "  dd to OUT                 / cat to /dev/null  %.2f  (what writing the file through memory allows)\n", c / k
-    printf "  bbdmux video to OUT       / dd to OUT         %.2f\n", k / v
-    printf "  bbdmux video to /dev/null / cat to /dev/null  %.2f\n", c / n
+    printf "  bbdmux video to OUT       / dd to OUT         %.2f  (dd: the least a program that writes the video pays)\n", k / v
+    printf "  dd to OUT                 / cat to /dev/null  %.2f\n", c / k
     printf "  bbdmux audio to OUT       / cat to /dev/null  %.2f\n", c / a
     printf "  bbdmux video to OUT       / ffmpeg to OUT     %.2f  (target > 1)\n", f / v
-    printf "  bbdmux to /dev/null       / ffmpeg /dev/null  %.2f\n", fn / n
 }'
 if [ -n "$video_kb" ]; then
     printf 'bbdmux peak memory (max RSS): %s KiB video, %s KiB audio  (target < 16384)\n' "$video_kb" "$audio_kb"
