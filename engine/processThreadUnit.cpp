@@ -160,23 +160,21 @@ bool TprocessThread::CheckFreeSpace(const std::string &source, const std::string
 
 bool TprocessThread::CheckFileSize(const std::string &path, double expectedKB, double tolerance)
 {
-    const double actual = GetWrittenFileSizeKB(path, OutputBefore.File);
-    const double threshold = (1 - tolerance / 100) * expectedKB;
-    if (threshold > actual) {
-        DoTaskError(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance),
-                    TaskIndex);
-        return false;
-    }
-    return true;
+    return CheckSize(msg_fileSizeMismatch, GetWrittenFileSizeKB(path, OutputBefore.File), expectedKB,
+                     tolerance);
 }
 
 bool TprocessThread::CheckFolderSize(const std::string &path, double expectedKB, double tolerance)
 {
-    const double actual = GetWrittenVobSetSizeKB(path + "/", OutputBefore.VobSet);
+    return CheckSize(msg_videoTsSizeMismatch, GetWrittenVobSetSizeKB(path + "/", OutputBefore.VobSet),
+                     expectedKB, tolerance);
+}
+
+bool TprocessThread::CheckSize(MsgId mismatch, double actualKB, double expectedKB, double tolerance)
+{
     const double threshold = (1 - tolerance / 100) * expectedKB;
-    if (threshold > actual) {
-        DoTaskError(Msg(msg_videoTsSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance),
-                    TaskIndex);
+    if (threshold > actualKB) {
+        DoTaskError(Msg(mismatch) + SizeMismatchFigures(actualKB, expectedKB, tolerance), TaskIndex);
         return false;
     }
     return true;

@@ -111,6 +111,8 @@ private:
     // WatchPath as it was just before the last tool run started.
     TOutputSnapshot OutputBefore;
 
+    // The body of both size checks: raises the shortfall, starting with the mismatch text.
+    bool CheckSize(MsgId mismatch, double actualKB, double expectedKB, double tolerance);
     bool InputExists(const std::string &path);
     bool ToolRun(MsgId stepText, const TCommandLine &command);
     void DeleteUsed(const std::string &path);
