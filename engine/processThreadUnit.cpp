@@ -160,23 +160,21 @@ bool TprocessThread::CheckFreeSpace(const std::string &source, const std::string
 
 bool TprocessThread::CheckFileSize(const std::string &path, double expectedKB, double tolerance)
 {
-    const double actual = GetWrittenFileSizeKB(path, OutputBefore.File);
-    const double threshold = (1 - tolerance / 100) * expectedKB;
-    if (threshold > actual) {
-        DoTaskError(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance),
-                    TaskIndex);
-        return false;
-    }
-    return true;
+    return CheckSize(msg_fileSizeMismatch, GetWrittenFileSizeKB(path, OutputBefore.File), expectedKB,
+                     tolerance);
 }
 
 bool TprocessThread::CheckFolderSize(const std::string &path, double expectedKB, double tolerance)
 {
-    const double actual = GetWrittenVobSetSizeKB(path + "/", OutputBefore.VobSet);
+    return CheckSize(msg_videoTsSizeMismatch, GetWrittenVobSetSizeKB(path + "/", OutputBefore.VobSet),
+                     expectedKB, tolerance);
+}
+
+bool TprocessThread::CheckSize(MsgId mismatch, double actualKB, double expectedKB, double tolerance)
+{
     const double threshold = (1 - tolerance / 100) * expectedKB;
-    if (threshold > actual) {
-        DoTaskError(Msg(msg_videoTsSizeMismatch) + SizeMismatchFigures(actual, expectedKB, tolerance),
-                    TaskIndex);
+    if (threshold > actualKB) {
+        DoTaskError(Msg(mismatch) + SizeMismatchFigures(actualKB, expectedKB, tolerance), TaskIndex);
         return false;
     }
     return true;
@@ -192,14 +190,52 @@ bool TprocessThread::InputExists(const std::string &path)
     return false;
 }
 
-bool TprocessThread::ToolRun(MsgId stepText, const TCommandLine &command)
+TprocessThread::TToolRunOutcome TprocessThread::ToolRun(const TToolRun &run)
 {
-    DoStepStart(Msg(stepText) + "\r\n    " + command.Text, TaskIndex);
+    // Set before the step-start event: its handler starts the progress measure from them.
+    ExpectedSizeKB = run.ExpectedSizeKB;
+    WatchPath = run.WatchPath;
+    WatchIsFolder = run.WatchIsFolder;
+    DoStepStart(Msg(run.StepText) + "\r\n    " + run.Command.Text, TaskIndex);
     // A tool that fails before it opens its output leaves what an earlier run wrote there.
     OutputBefore = TakeOutputSnapshot(WatchPath, WatchIsFolder);
-    const bool started = RunCommand(command);
+    const bool started = RunCommand(run.Command);
     DoStepEnd(Msg(msg_done), TaskIndex);
-    return started;
+    if (!started)
+        return {};
+
+    bool held = true;
+    if (run.Tolerance)
+        held = WatchIsFolder ? CheckFolderSize(WatchPath, ExpectedSizeKB, *run.Tolerance)
+                             : CheckFileSize(WatchPath, ExpectedSizeKB, *run.Tolerance);
+    if (run.WritesVideoTsIfo) {
+        // The tool's exit status is not looked at, so a table of contents that was never
+        // written shows only here; one left from an earlier run counts as missing.
+        const std::string ifo = WatchPath + "VIDEO_TS.IFO";
+        if (!Fs::FileExists(ifo) || !ChangedSince(ifo, OutputBefore.VideoTsIfo)) {
+            DoTaskError(ifo + Msg(msg_fileDoesntExist), TaskIndex);
+            return {};
+        }
+    }
+    return {.StepGoesOn = !Terminated(), .OutputHeld = held};
+}
+
+bool TprocessThread::RunStep(const std::vector<TToolRun> &runs, bool deleteUsed,
+                             const std::vector<std::string> &used)
+{
+    bool outputsHeld = true;
+    for (const TToolRun &run : runs) {
+        const TToolRunOutcome outcome = ToolRun(run);
+        if (!outcome.StepGoesOn)
+            return false;
+        outputsHeld = outputsHeld && outcome.OutputHeld;
+    }
+    // An output that the program itself reported as wrong never costs the user the file it
+    // came from.
+    if (deleteUsed && outputsHeld)
+        for (const std::string &path : used)
+            DeleteUsed(path);
+    return true;
 }
 
 void TprocessThread::DeleteUsed(const std::string &path)
@@ -208,9 +244,6 @@ void TprocessThread::DeleteUsed(const std::string &path)
         DoStepEnd(path + Msg(msg_deleted), TaskIndex);
 }
 
-// A step deletes its inputs only when none of its size checks found a shortfall: an output
-// that the program itself reported as wrong never costs the user the file it came from.
-
 bool TprocessThread::Demux(const Ttask &t)
 {
     if (!InputExists(t.SourceVobPath))
@@ -218,33 +251,21 @@ bool TprocessThread::Demux(const Ttask &t)
     BaseSizeKB = GetFileSizeKB(t.SourceVobPath);
     if (!CheckFreeSpace(t.SourceVobPath, t.VideoStreamPath))
         return false;
-    bool outputsOk = true;
 
-    ExpectedSizeKB = BaseSizeKB * 0.065;
-    WatchPath = t.AudioStreamPath;
-    WatchIsFolder = false;
-    TCommandLine audio;
+    TCommandLine audio, video;
     audio.Quoted(DemuxExe).Quoted(t.SourceVobPath).Bare("0xbd").Quoted(t.AudioStreamPath).Bare("0x80");
-    if (!ToolRun(msg_audioDemux, audio))
-        return false;
-    outputsOk = CheckFileSize(WatchPath, ExpectedSizeKB, 60) && outputsOk;
-    if (Terminated())
-        return false;
-
-    ExpectedSizeKB = BaseSizeKB * 0.9;
-    WatchPath = t.VideoStreamPath;
-    WatchIsFolder = false;
-    TCommandLine video;
     video.Quoted(DemuxExe).Quoted(t.SourceVobPath).Bare("0xe0").Quoted(t.VideoStreamPath);
-    if (!ToolRun(msg_videoDemux, video))
-        return false;
-    outputsOk = CheckFileSize(WatchPath, ExpectedSizeKB, 5) && outputsOk;
-    if (Terminated())
-        return false;
-
-    if (t.DeleteSourceVob && outputsOk)
-        DeleteUsed(t.SourceVobPath);
-    return true;
+    return RunStep({{.StepText = msg_audioDemux,
+                     .Command = audio,
+                     .ExpectedSizeKB = BaseSizeKB * 0.065,
+                     .WatchPath = t.AudioStreamPath,
+                     .Tolerance = 60},
+                    {.StepText = msg_videoDemux,
+                     .Command = video,
+                     .ExpectedSizeKB = BaseSizeKB * 0.9,
+                     .WatchPath = t.VideoStreamPath,
+                     .Tolerance = 5}},
+                   t.DeleteSourceVob, {t.SourceVobPath});
 }
 
 bool TprocessThread::Remux(const Ttask &t)
@@ -256,23 +277,15 @@ bool TprocessThread::Remux(const Ttask &t)
     if (!CheckFreeSpace(t.VideoStreamPath, t.RemuxedVobPath))
         return false;
 
-    ExpectedSizeKB = BaseSizeKB;
-    WatchPath = t.RemuxedVobPath;
-    WatchIsFolder = false;
     TCommandLine remux;
     remux.Quoted(MuxExe).Bare("-f").Bare("8").Bare("-V").Bare("-o").Quoted(t.RemuxedVobPath);
     remux.Quoted(t.VideoStreamPath).Quoted(t.AudioStreamPath);
-    if (!ToolRun(msg_remux, remux))
-        return false;
-    const bool outputOk = CheckFileSize(WatchPath, ExpectedSizeKB, 5);
-    if (Terminated())
-        return false;
-
-    if (t.DeleteStreams && outputOk) {
-        DeleteUsed(t.VideoStreamPath);
-        DeleteUsed(t.AudioStreamPath);
-    }
-    return true;
+    return RunStep({{.StepText = msg_remux,
+                     .Command = remux,
+                     .ExpectedSizeKB = BaseSizeKB,
+                     .WatchPath = t.RemuxedVobPath,
+                     .Tolerance = 5}},
+                   t.DeleteStreams, {t.VideoStreamPath, t.AudioStreamPath});
 }
 
 bool TprocessThread::Author(const Ttask &t)
@@ -284,35 +297,26 @@ bool TprocessThread::Author(const Ttask &t)
     if (!CheckFreeSpace(t.RemuxedVobPath, t.DvdFolderPath))
         return false;
 
-    ExpectedSizeKB = BaseSizeKB;
-    WatchPath = t.DvdFolderPath + "/VIDEO_TS/";
-    WatchIsFolder = true;
-    TCommandLine title;
+    TCommandLine title, contents;
     title.Quoted(AuthorExe).Bare("-o").Quoted(t.DvdFolderPath).Bare("-t");
     if (!t.Chapters.empty())
         title.Bare("-c").Bare(t.Chapters);
     title.Bare("-f").Quoted(t.RemuxedVobPath);
-    if (!ToolRun(msg_titleAuthoring, title))
-        return false;
-    const bool titleOk = CheckFolderSize(WatchPath, ExpectedSizeKB, 5);
-    if (Terminated())
-        return false;
-
-    TCommandLine contents;
     contents.Quoted(AuthorExe).Bare("-o").Quoted(t.DvdFolderPath).Bare("-T");
-    if (!ToolRun(msg_folderAuthoring, contents))
-        return false;
-    // The tool's exit status is not looked at, so a table of contents that was never written
-    // shows only here; one left from an earlier run counts as missing.
-    const std::string ifo = WatchPath + "VIDEO_TS.IFO";
-    if (!Fs::FileExists(ifo) || !ChangedSince(ifo, OutputBefore.VideoTsIfo)) {
-        DoTaskError(ifo + Msg(msg_fileDoesntExist), TaskIndex);
-        return false;
-    }
-    if (Terminated())
-        return false;
-
-    if (t.DeleteRemuxedVob && titleOk)
-        DeleteUsed(t.RemuxedVobPath);
-    return true;
+    // Both runs write the same folder, so the table of contents is watched as the title was.
+    const std::string videoTs = t.DvdFolderPath + "/VIDEO_TS/";
+    return RunStep({{.StepText = msg_titleAuthoring,
+                     .Command = title,
+                     .ExpectedSizeKB = BaseSizeKB,
+                     .WatchPath = videoTs,
+                     .WatchIsFolder = true,
+                     .Tolerance = 5},
+                    {.StepText = msg_folderAuthoring,
+                     .Command = contents,
+                     .ExpectedSizeKB = BaseSizeKB,
+                     .WatchPath = videoTs,
+                     .WatchIsFolder = true,
+                     .Tolerance = std::nullopt,
+                     .WritesVideoTsIfo = true}},
+                   t.DeleteRemuxedVob, {t.RemuxedVobPath});
 }

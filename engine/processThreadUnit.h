@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,10 +109,41 @@ protected:
     bool CheckFolderSize(const std::string &path, double expectedKB, double tolerance);
 
 private:
+    // One tool run of a step. ExpectedSizeKB, WatchPath and WatchIsFolder become the worker's
+    // fields of the same names for the run.
+    struct TToolRun
+    {
+        MsgId StepText;
+        TCommandLine Command;
+        double ExpectedSizeKB = 0;
+        std::string WatchPath;
+        bool WatchIsFolder = false;
+        // The size check after the run, at this tolerance in percent: CheckFolderSize for a
+        // folder, CheckFileSize otherwise. Empty: no size check.
+        std::optional<double> Tolerance;
+        // The run writes the folder's VIDEO_TS.IFO: one missing, or left from an earlier run,
+        // ends the step.
+        bool WritesVideoTsIfo = false;
+    };
+    struct TToolRunOutcome
+    {
+        // False when the tool could not be started, VIDEO_TS.IFO was not written or a stop
+        // was seen: the step ends at once.
+        bool StepGoesOn = false;
+        // No check after the run found the output short.
+        bool OutputHeld = false;
+    };
+
     // WatchPath as it was just before the last tool run started.
     TOutputSnapshot OutputBefore;
 
+    // The body of both size checks: raises the shortfall, starting with the mismatch text.
+    bool CheckSize(MsgId mismatch, double actualKB, double expectedKB, double tolerance);
     bool InputExists(const std::string &path);
-    bool ToolRun(MsgId stepText, const TCommandLine &command);
+    // Step start, the tool, "Done ", then the checks after the run and the stop check.
+    TToolRunOutcome ToolRun(const TToolRun &run);
+    // The runs in order; then, when deleteUsed is on and every output held, the used files in
+    // order. False as soon as a run ends the step.
+    bool RunStep(const std::vector<TToolRun> &runs, bool deleteUsed, const std::vector<std::string> &used);
     void DeleteUsed(const std::string &path);
 };

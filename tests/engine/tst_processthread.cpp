@@ -554,6 +554,24 @@ private slots:
                                                           Done,
                                                           TocStart,
                                                           Done};
+        // The missing table of contents is still reported when a stop came during its run.
+        QTest::newRow("table of contents not written")
+            << TocStart << QString(GoodOutputs).replace("toc bytes=100", "toc bytes=-1")
+            << QStringList{"task 0",
+                           AudioStart,
+                           Done,
+                           VideoStart,
+                           Done,
+                           "end {src} deleted ",
+                           RemuxStart,
+                           Done,
+                           "end {m2v} deleted ",
+                           "end {ac3} deleted ",
+                           TitleStart,
+                           Done,
+                           TocStart,
+                           Done,
+                           "error {dvd}/VIDEO_TS/VIDEO_TS.IFO file doesn't exists !"};
         QTest::newRow("between tasks") << "end {remux} deleted " << GoodOutputs
                                        << QStringList{"task 0",
                                                       AudioStart,
