@@ -7,9 +7,8 @@
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "ui/dialogKeys.h"
 #include "ui_option.h"
-
-#include <QKeyEvent>
 
 namespace {
 
@@ -54,6 +53,7 @@ TFormOptions::TFormOptions(QWidget *owner) : QDialog(owner), ui(new Ui::TFormOpt
     designSize = size();
     okDesign = ui->btn_ok->geometry();
     cancelDesign = ui->btn_cancel->geometry();
+    UseFocusedButtonKeys(this);
     // The designed place on the screen, not centred over the owner.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     move(350, 260);
@@ -112,23 +112,6 @@ void TFormOptions::btn_okClick()
 void TFormOptions::btn_cancelClick()
 {
     reject();
-}
-
-void TFormOptions::keyPressEvent(QKeyEvent *event)
-{
-    // Neither button is the default or the cancel button: Escape does nothing, and Enter only
-    // presses the button that has the focus.
-    switch (event->key()) {
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        return;
-    case Qt::Key_Escape:
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 void TFormOptions::resizeEvent(QResizeEvent *event)

@@ -36,7 +36,6 @@ public:
     static std::string SettingsFilePath();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -12,10 +12,10 @@
 #include "ui/BrowseDialog.h"
 #include "ui/chapters.h"
 #include "ui/derivedPaths.h"
+#include "ui/dialogKeys.h"
 #include "ui_taskDialog.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -181,6 +181,7 @@ TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
         anchor(w, true, false, false);
     anchor(ui->btnCancel, false, false, true);
     anchor(ui->btnOK, false, false, true);
+    UseFocusedButtonKeys(this);
 
     // Every change of a tick runs its handler, whether the user or the program made it.
     connect(ui->chb_Demux, &QCheckBox::toggled, this,
@@ -234,25 +235,6 @@ void TFormTaskManager::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
-}
-
-void TFormTaskManager::keyPressEvent(QKeyEvent *event)
-{
-    // No default or cancel button: Esc closes nothing, and Enter presses only the button that
-    // has the focus (the buttons are no auto-defaults, which would stay default after it left).
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->isEnabled())
-            button->click();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 void TFormTaskManager::resizeEvent(QResizeEvent *event)
