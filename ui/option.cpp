@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "ui/anchors.h"
 #include "ui/dialogKeys.h"
 #include "ui_option.h"
 
@@ -50,9 +51,10 @@ TFormOptions::TFormOptions(QWidget *owner) : QDialog(owner), ui(new Ui::TFormOpt
     JoinLabels(ui->Label4, ui->Label3);
     JoinLabels(ui->Label6, ui->Label5);
 
-    designSize = size();
-    okDesign = ui->btn_ok->geometry();
-    cancelDesign = ui->btn_cancel->geometry();
+    // The two buttons follow the right edge; the rest stays where it is.
+    auto *anchors = new Anchors(this, size());
+    anchors->Add(ui->btn_ok, Anchors::Top | Anchors::Right);
+    anchors->Add(ui->btn_cancel, Anchors::Top | Anchors::Right);
     UseFocusedButtonKeys(this);
     // The designed place on the screen, not centred over the owner.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -112,12 +114,4 @@ void TFormOptions::btn_okClick()
 void TFormOptions::btn_cancelClick()
 {
     reject();
-}
-
-void TFormOptions::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    const int dx = width() - designSize.width();
-    ui->btn_ok->setGeometry(okDesign.translated(dx, 0));
-    ui->btn_cancel->setGeometry(cancelDesign.translated(dx, 0));
 }
