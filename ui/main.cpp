@@ -83,26 +83,26 @@ TForm1::~TForm1()
 
 void TForm1::ConnectControls()
 {
-    connect(ui->btn_startTasks, &QPushButton::clicked, this, [this] { btn_startTasksClick(); });
-    connect(ui->btn_AbortTasks, &QPushButton::clicked, this, [this] { btn_AbortTasksClick(); });
-    connect(ui->btn_addVob, &QPushButton::clicked, this, [this] { btn_addVobClick(); });
-    connect(ui->btn_modifyTask, &QPushButton::clicked, this, [this] { btn_modifyTaskClick(); });
-    connect(ui->btn_removeVob, &QPushButton::clicked, this, [this] { btn_removeVobClick(); });
-    connect(ui->btn_clearList, &QPushButton::clicked, this, [this] { btn_clearListClick(); });
-    connect(ui->btn_displayLog, &QPushButton::clicked, this, [this] { btn_displayLogClick(); });
+    connect(ui->btn_startTasks, &QPushButton::clicked, this, &TForm1::btn_startTasksClick);
+    connect(ui->btn_AbortTasks, &QPushButton::clicked, this, &TForm1::btn_AbortTasksClick);
+    connect(ui->btn_addVob, &QPushButton::clicked, this, &TForm1::btn_addVobClick);
+    connect(ui->btn_modifyTask, &QPushButton::clicked, this, &TForm1::btn_modifyTaskClick);
+    connect(ui->btn_removeVob, &QPushButton::clicked, this, &TForm1::btn_removeVobClick);
+    connect(ui->btn_clearList, &QPushButton::clicked, this, &TForm1::btn_clearListClick);
+    connect(ui->btn_displayLog, &QPushButton::clicked, this, &TForm1::btn_displayLogClick);
 
-    connect(ui->menu_OpenProject, &QAction::triggered, this, [this] { menu_OpenProjectClick(); });
-    connect(ui->menu_SaveProject, &QAction::triggered, this, [this] { menu_SaveProjectClick(); });
-    connect(ui->menu_exit, &QAction::triggered, this, [this] { menu_exitClick(); });
-    connect(ui->menu_Options, &QAction::triggered, this, [this] { menu_OptionsClick(); });
-    connect(ui->menu_About, &QAction::triggered, this, [this] { menu_AboutClick(); });
-    connect(ui->PPmenu_AddTask, &QAction::triggered, this, [this] { PPmenu_AddTaskClick(); });
-    connect(ui->PPmenu_ModifyTask, &QAction::triggered, this, [this] { PPmenu_ModifyTaskClick(); });
-    connect(ui->PPmenu_RemoveTask, &QAction::triggered, this, [this] { PPmenu_RemoveTaskClick(); });
+    connect(ui->menu_OpenProject, &QAction::triggered, this, &TForm1::menu_OpenProjectClick);
+    connect(ui->menu_SaveProject, &QAction::triggered, this, &TForm1::menu_SaveProjectClick);
+    connect(ui->menu_exit, &QAction::triggered, this, &TForm1::menu_exitClick);
+    connect(ui->menu_Options, &QAction::triggered, this, &TForm1::menu_OptionsClick);
+    connect(ui->menu_About, &QAction::triggered, this, &TForm1::menu_AboutClick);
+    connect(ui->PPmenu_AddTask, &QAction::triggered, this, &TForm1::PPmenu_AddTaskClick);
+    connect(ui->PPmenu_ModifyTask, &QAction::triggered, this, &TForm1::PPmenu_ModifyTaskClick);
+    connect(ui->PPmenu_RemoveTask, &QAction::triggered, this, &TForm1::PPmenu_RemoveTaskClick);
 
-    connect(ui->ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
-    connect(ui->ListView1, &QTreeWidget::itemChanged, this, [this] { ListView1Change(); });
-    connect(ui->ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1DblClick(); });
+    connect(ui->ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1Change);
+    connect(ui->ListView1, &QTreeWidget::itemChanged, this, &TForm1::ListView1Change);
+    connect(ui->ListView1, &QTreeWidget::itemDoubleClicked, this, &TForm1::ListView1DblClick);
     connect(ui->ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         ui->PopupMenu1->popup(ui->ListView1->viewport()->mapToGlobal(pos));
     });
