@@ -40,7 +40,7 @@ TFAbout::TFAbout(const std::string &licenceFileName, QWidget *owner)
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    connect(ui->btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(ui->btnOK, &QPushButton::clicked, this, &TFAbout::btnOKClick);
 
     ui->RichEdit1->setPlainText(ReadLicence(licenceFileName));
     ui->RichEdit1->setFocus();

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/gui/application.h"
+#include "ui/anchors.h"
 #include "ui_LogFormUnit.h"
 
 #include <QPushButton>
@@ -84,10 +85,12 @@ TLogForm::TLogForm(const std::string &fileName, QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(FormFont());
     ui->setupUi(this);
-    designSize = size();
-    textDesign = ui->edt_textFile->geometry();
-    okDesign = ui->btn_OK->geometry();
-    refreshDesign = ui->btn_refresh->geometry();
+    // The text box grows and shrinks with the window; the buttons keep their distance from the
+    // left and bottom edges.
+    auto *anchors = new Anchors(this, size());
+    anchors->Add(ui->edt_textFile, Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+    anchors->Add(ui->btn_OK, Anchors::Left | Anchors::Bottom);
+    anchors->Add(ui->btn_refresh, Anchors::Left | Anchors::Bottom);
 
     connect(ui->btn_OK, &QPushButton::clicked, this, [this] { Guarded([this] { btn_OKClick(); }); });
     connect(ui->btn_refresh, &QPushButton::clicked, this,
@@ -113,18 +116,4 @@ void TLogForm::LoadFile()
     // Read first, so that a failure leaves the box as it was.
     const QString text = readTextFile(FileName);
     ui->edt_textFile->setPlainText(text);
-}
-
-void TLogForm::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (!ui || designSize.isEmpty())
-        return;
-    // The text box follows all four edges; the buttons keep their distance from the left and
-    // bottom edges.
-    const int dw = width() - designSize.width();
-    const int dh = height() - designSize.height();
-    ui->edt_textFile->setGeometry(textDesign.adjusted(0, 0, dw, dh));
-    ui->btn_OK->setGeometry(okDesign.translated(0, dh));
-    ui->btn_refresh->setGeometry(refreshDesign.translated(0, dh));
 }

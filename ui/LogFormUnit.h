@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QRect>
 #include <QWidget>
-
 #include <memory>
 #include <string>
 
@@ -31,12 +29,6 @@ public:
     // Raises EFOpenError when the file cannot be read; the text box keeps its text.
     void btn_refreshClick();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void LoadFile();
-
-    QSize designSize;
-    QRect textDesign, okDesign, refreshDesign;
 };

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/gui/application.h"
 #include "platform/paths.h"
+#include "ui/anchors.h"
 #include "ui/jpegImage.h"
 #include "ui/option.h"
 #include "ui/taskDialog.h"
@@ -36,22 +37,20 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
         ImageList1.append(QIcon(QStringLiteral(":/images/ImageList1_%1.png").arg(QLatin1String(name))));
 
     move(319, 201);
-    designClientSize = QSize(618, 392);
-    resize(designClientSize.width(), designClientSize.height() + ui->MainMenu1->sizeHint().height());
+    const QSize designedClient(618, 392);
+    resize(designedClient.width(), designedClient.height() + ui->MainMenu1->sizeHint().height());
 
-    // Anchors: which edges of the client area each control keeps its distance to.
-    auto anchor = [this](QWidget *w, bool l, bool t, bool r, bool b) {
-        anchored.push_back({w, w->geometry(), l, t, r, b});
-    };
-    anchor(ui->ListView1, true, true, true, true);
-    for (QWidget *w : {static_cast<QWidget *>(ui->btn_startTasks), static_cast<QWidget *>(ui->btn_AbortTasks),
-                       static_cast<QWidget *>(ui->btn_addVob), static_cast<QWidget *>(ui->btn_modifyTask),
-                       static_cast<QWidget *>(ui->btn_removeVob), static_cast<QWidget *>(ui->btn_clearList)})
-        anchor(w, false, true, true, false);
-    anchor(ui->btn_displayLog, false, false, true, true);
-    anchor(ui->lab_statusText, true, false, true, true);
-    anchor(ui->ProgressBar1, true, false, false, true);
-    ui->centralwidget->installEventFilter(this);
+    // Which edges of the client area each control keeps its distance to; the picture, the check
+    // box and the label stay at the top left.
+    auto *anchors = new Anchors(ui->centralwidget, designedClient);
+    anchors->Add(ui->ListView1, Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->btn_startTasks, ui->btn_AbortTasks, ui->btn_addVob,
+                                          ui->btn_modifyTask, ui->btn_removeVob, ui->btn_clearList})
+        anchors->Add(w, Anchors::Top | Anchors::Right);
+    anchors->Add(ui->btn_displayLog, Anchors::Right | Anchors::Bottom);
+    anchors->Add(ui->lab_statusText, Anchors::Left | Anchors::Right | Anchors::Bottom);
+    anchors->Add(ui->ProgressBar1, Anchors::Left | Anchors::Bottom);
 
     ui->ListView1->setColumnWidth(0, 80);
     ui->ListView1->viewport()->installEventFilter(this);
@@ -84,26 +83,26 @@ TForm1::~TForm1()
 
 void TForm1::ConnectControls()
 {
-    connect(ui->btn_startTasks, &QPushButton::clicked, this, [this] { btn_startTasksClick(); });
-    connect(ui->btn_AbortTasks, &QPushButton::clicked, this, [this] { btn_AbortTasksClick(); });
-    connect(ui->btn_addVob, &QPushButton::clicked, this, [this] { btn_addVobClick(); });
-    connect(ui->btn_modifyTask, &QPushButton::clicked, this, [this] { btn_modifyTaskClick(); });
-    connect(ui->btn_removeVob, &QPushButton::clicked, this, [this] { btn_removeVobClick(); });
-    connect(ui->btn_clearList, &QPushButton::clicked, this, [this] { btn_clearListClick(); });
-    connect(ui->btn_displayLog, &QPushButton::clicked, this, [this] { btn_displayLogClick(); });
+    connect(ui->btn_startTasks, &QPushButton::clicked, this, &TForm1::btn_startTasksClick);
+    connect(ui->btn_AbortTasks, &QPushButton::clicked, this, &TForm1::btn_AbortTasksClick);
+    connect(ui->btn_addVob, &QPushButton::clicked, this, &TForm1::btn_addVobClick);
+    connect(ui->btn_modifyTask, &QPushButton::clicked, this, &TForm1::btn_modifyTaskClick);
+    connect(ui->btn_removeVob, &QPushButton::clicked, this, &TForm1::btn_removeVobClick);
+    connect(ui->btn_clearList, &QPushButton::clicked, this, &TForm1::btn_clearListClick);
+    connect(ui->btn_displayLog, &QPushButton::clicked, this, &TForm1::btn_displayLogClick);
 
-    connect(ui->menu_OpenProject, &QAction::triggered, this, [this] { menu_OpenProjectClick(); });
-    connect(ui->menu_SaveProject, &QAction::triggered, this, [this] { menu_SaveProjectClick(); });
-    connect(ui->menu_exit, &QAction::triggered, this, [this] { menu_exitClick(); });
-    connect(ui->menu_Options, &QAction::triggered, this, [this] { menu_OptionsClick(); });
-    connect(ui->menu_About, &QAction::triggered, this, [this] { menu_AboutClick(); });
-    connect(ui->PPmenu_AddTask, &QAction::triggered, this, [this] { PPmenu_AddTaskClick(); });
-    connect(ui->PPmenu_ModifyTask, &QAction::triggered, this, [this] { PPmenu_ModifyTaskClick(); });
-    connect(ui->PPmenu_RemoveTask, &QAction::triggered, this, [this] { PPmenu_RemoveTaskClick(); });
+    connect(ui->menu_OpenProject, &QAction::triggered, this, &TForm1::menu_OpenProjectClick);
+    connect(ui->menu_SaveProject, &QAction::triggered, this, &TForm1::menu_SaveProjectClick);
+    connect(ui->menu_exit, &QAction::triggered, this, &TForm1::menu_exitClick);
+    connect(ui->menu_Options, &QAction::triggered, this, &TForm1::menu_OptionsClick);
+    connect(ui->menu_About, &QAction::triggered, this, &TForm1::menu_AboutClick);
+    connect(ui->PPmenu_AddTask, &QAction::triggered, this, &TForm1::PPmenu_AddTaskClick);
+    connect(ui->PPmenu_ModifyTask, &QAction::triggered, this, &TForm1::PPmenu_ModifyTaskClick);
+    connect(ui->PPmenu_RemoveTask, &QAction::triggered, this, &TForm1::PPmenu_RemoveTaskClick);
 
-    connect(ui->ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
-    connect(ui->ListView1, &QTreeWidget::itemChanged, this, [this] { ListView1Change(); });
-    connect(ui->ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1DblClick(); });
+    connect(ui->ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1Change);
+    connect(ui->ListView1, &QTreeWidget::itemChanged, this, &TForm1::ListView1Change);
+    connect(ui->ListView1, &QTreeWidget::itemDoubleClicked, this, &TForm1::ListView1DblClick);
     connect(ui->ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         ui->PopupMenu1->popup(ui->ListView1->viewport()->mapToGlobal(pos));
     });
@@ -243,31 +242,6 @@ void TForm1::ListView1InfoTip(QTreeWidgetItem *Item, std::string &InfoTip)
     InfoTip = TaskTipText(*Tasks->Items[static_cast<std::size_t>(Item->text(0).toInt())]);
 }
 
-void TForm1::FollowEdges()
-{
-    const QSize now = ui->centralwidget->size();
-    const int dw = now.width() - designClientSize.width();
-    const int dh = now.height() - designClientSize.height();
-    for (const Anchored &a : anchored) {
-        QRect r = a.design;
-        if (a.right) {
-            if (a.left)
-                r.setWidth(r.width() + dw);
-            else
-                r.moveLeft(r.left() + dw);
-        }
-        if (a.bottom) {
-            if (a.top)
-                r.setHeight(r.height() + dh);
-            else
-                r.moveTop(r.top() + dh);
-        }
-        r.setWidth(std::max(0, r.width()));
-        r.setHeight(std::max(0, r.height()));
-        a.widget->setGeometry(r);
-    }
-}
-
 void TForm1::ShowRowTip(QTreeWidgetItem *item)
 {
     std::string text;
@@ -328,8 +302,6 @@ void TForm1::HideRowTip()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->centralwidget && event->type() == QEvent::Resize)
-        FollowEdges();
     if (watched == ui->ListView1->viewport()) {
         QTreeWidget *list = ui->ListView1;
         switch (event->type()) {

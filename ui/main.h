@@ -3,8 +3,6 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
-#include <QRect>
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -128,17 +126,6 @@ private:
     void ConnectControls();
     void ShowRowTip(QTreeWidgetItem *item);
     void HideRowTip();
-    void FollowEdges();
-
-    // Designed geometry of the anchored controls, for following the window's edges.
-    struct Anchored
-    {
-        QWidget *widget;
-        QRect design;
-        bool left, top, right, bottom;
-    };
-    std::vector<Anchored> anchored;
-    QSize designClientSize;
     QLabel *rowTip = nullptr;
     QTreeWidgetItem *rowTipItem = nullptr;
 

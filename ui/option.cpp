@@ -7,9 +7,9 @@
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "ui/anchors.h"
+#include "ui/dialogKeys.h"
 #include "ui_option.h"
-
-#include <QKeyEvent>
 
 namespace {
 
@@ -51,9 +51,11 @@ TFormOptions::TFormOptions(QWidget *owner) : QDialog(owner), ui(new Ui::TFormOpt
     JoinLabels(ui->Label4, ui->Label3);
     JoinLabels(ui->Label6, ui->Label5);
 
-    designSize = size();
-    okDesign = ui->btn_ok->geometry();
-    cancelDesign = ui->btn_cancel->geometry();
+    // The two buttons follow the right edge; the rest stays where it is.
+    auto *anchors = new Anchors(this, size());
+    anchors->Add(ui->btn_ok, Anchors::Top | Anchors::Right);
+    anchors->Add(ui->btn_cancel, Anchors::Top | Anchors::Right);
+    UseFocusedButtonKeys(this);
     // The designed place on the screen, not centred over the owner.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     move(350, 260);
@@ -112,29 +114,4 @@ void TFormOptions::btn_okClick()
 void TFormOptions::btn_cancelClick()
 {
     reject();
-}
-
-void TFormOptions::keyPressEvent(QKeyEvent *event)
-{
-    // Neither button is the default or the cancel button: Escape does nothing, and Enter only
-    // presses the button that has the focus.
-    switch (event->key()) {
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        return;
-    case Qt::Key_Escape:
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void TFormOptions::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    const int dx = width() - designSize.width();
-    ui->btn_ok->setGeometry(okDesign.translated(dx, 0));
-    ui->btn_cancel->setGeometry(cancelDesign.translated(dx, 0));
 }

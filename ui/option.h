@@ -34,12 +34,4 @@ public:
 
     // The settings file: the program's path with ".ini".
     static std::string SettingsFilePath();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QSize designSize;
-    QRect okDesign, cancelDesign;
 };

@@ -10,12 +10,13 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "ui/BrowseDialog.h"
+#include "ui/anchors.h"
 #include "ui/chapters.h"
 #include "ui/derivedPaths.h"
+#include "ui/dialogKeys.h"
 #include "ui_taskDialog.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -163,24 +164,22 @@ TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
     ui->ImAuthorArrow->setPixmap(QPixmap(QStringLiteral(":/images/ImAuthorArrow.png")));
     ui->ImChapterArrow->setPixmap(QPixmap(QStringLiteral(":/images/ImChapterArrow.png")));
 
-    // How each control follows the window's edges.
-    designSize = size();
-    auto anchor = [this](QWidget *w, bool moves, bool widens, bool follows) {
-        anchored.push_back({w, w->geometry(), moves, widens, follows});
-    };
-    for (QWidget *panel : {ui->Panel_source, ui->Panel_streams, ui->Panel_remuxed, ui->Panel_folder})
-        anchor(panel, false, true, false);
+    // How each control follows the window's edges. The controls inside a panel follow it as the
+    // panel widens.
+    auto *anchors = new Anchors(this, size());
     for (QWidget *w :
-         std::initializer_list<QWidget *>{ui->txt_origVOBfilePath, ui->txt_m2vFilePath, ui->txt_ac3FilePath,
-                                          ui->txt_VOBFilePath, ui->txt_DVDfolderPath})
-        anchor(w, false, true, false);
+         std::initializer_list<QWidget *>{ui->Panel_source, ui->Panel_streams, ui->Panel_remuxed,
+                                          ui->Panel_folder, ui->txt_origVOBfilePath, ui->txt_m2vFilePath,
+                                          ui->txt_ac3FilePath, ui->txt_VOBFilePath, ui->txt_DVDfolderPath})
+        anchors->Add(w, Anchors::Left | Anchors::Top | Anchors::Right);
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui->chb_deleteOrigVob, ui->chb_deleteStreams, ui->chb_deleteVob, ui->btn_BrowseForOriginalVOB,
              ui->btn_BrowseForVideoStream, ui->btn_BrowseForAudioStream, ui->btn_BrowseForVob,
              ui->btn_BrowseForDVD, ui->Panel_chapter, ui->ImChapterArrow})
-        anchor(w, true, false, false);
-    anchor(ui->btnCancel, false, false, true);
-    anchor(ui->btnOK, false, false, true);
+        anchors->Add(w, Anchors::Top | Anchors::Right);
+    anchors->Add(ui->btnCancel, Anchors::Left | Anchors::Bottom);
+    anchors->Add(ui->btnOK, Anchors::Left | Anchors::Bottom);
+    UseFocusedButtonKeys(this);
 
     // Every change of a tick runs its handler, whether the user or the program made it.
     connect(ui->chb_Demux, &QCheckBox::toggled, this,
@@ -234,42 +233,6 @@ void TFormTaskManager::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
-}
-
-void TFormTaskManager::keyPressEvent(QKeyEvent *event)
-{
-    // No default or cancel button: Esc closes nothing, and Enter presses only the button that
-    // has the focus (the buttons are no auto-defaults, which would stay default after it left).
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->isEnabled())
-            button->click();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void TFormTaskManager::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    const int dx = width() - designSize.width();
-    const int dy = height() - designSize.height();
-    for (const Anchored &a : anchored) {
-        QRect r = a.design;
-        if (a.moves)
-            r.translate(dx, 0);
-        if (a.widens)
-            r.setWidth(std::max(0, r.width() + dx));
-        if (a.follows)
-            r.translate(0, dy);
-        a.widget->setGeometry(r);
-    }
 }
 
 void TFormTaskManager::FormShow()

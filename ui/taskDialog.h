@@ -2,9 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QRect>
 #include <string>
-#include <vector>
 
 class Ttask;
 
@@ -82,21 +80,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setChapterBox(const std::string &text);
     void importCellTimes(const std::string &path);
-
-    struct Anchored
-    {
-        QWidget *widget;
-        QRect design;
-        bool moves;   // keeps its distance from the right edge
-        bool widens;  // keeps its distances from both sides
-        bool follows; // keeps its distance from the bottom edge
-    };
-    std::vector<Anchored> anchored;
-    QSize designSize;
 };
