@@ -1,10 +1,9 @@
 #include "platform/inifile.h"
 
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 
@@ -66,25 +65,13 @@ std::vector<std::string> SplitLines(const std::string &text)
     return lines;
 }
 
-std::string ErrorText(const QFileDevice &file)
-{
-    return file.errorString().toStdString();
-}
-
 } // namespace
 
 TMemIniFile::TMemIniFile(std::string fileName_) : fileName(std::move(fileName_))
 {
-    const QString path = QString::fromStdString(fileName);
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(QString::fromStdString(fileName)))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrorText(file));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrorText(file));
-    SetText(data.toStdString());
+    SetText(Fs::ReadFile<EFOpenError>(fileName));
 }
 
 void TMemIniFile::SetText(const std::string &text)
@@ -180,38 +167,19 @@ void TMemIniFile::UpdateFile() const
     // as a section of its own.
     for (const Section &section : sections) {
         if (section.name.find_first_of("\r\n") != std::string::npos)
-            throw EFCreateError("Cannot create file \"" + fileName +
-                                "\". A section name holds a line break.");
+            throw EFCreateError(Fs::SaveFileError(fileName, "A section name holds a line break."));
         for (const std::string &line : section.lines) {
             const std::size_t at = line.find_first_of("\r\n");
             if (at == std::string::npos)
                 continue;
             const std::size_t eq = line.find('=');
             if (eq != std::string::npos && eq < at)
-                throw EFCreateError("Cannot create file \"" + fileName + "\". The value of \"" +
-                                    line.substr(0, eq) + "\" in section \"" + section.name +
-                                    "\" holds a line break.");
-            throw EFCreateError("Cannot create file \"" + fileName + "\". A line of section \"" +
-                                section.name + "\" holds a line break.");
+                throw EFCreateError(Fs::SaveFileError(fileName, "The value of \"" + line.substr(0, eq) +
+                                                                    "\" in section \"" + section.name +
+                                                                    "\" holds a line break."));
+            throw EFCreateError(Fs::SaveFileError(fileName, "A line of section \"" + section.name +
+                                                                "\" holds a line break."));
         }
     }
-    const std::string text = Text();
-    QSaveFile file(QString::fromStdString(fileName));
-    // A folder that forbids new files but holds a writable settings file: the file is written
-    // in place, as it was before files were written beside the old one.
-    file.setDirectWriteFallback(true);
-    // Unbuffered, so a write that stops short (a full disk) is seen here; through the buffer it
-    // would be lost and commit() would still put the cut file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrorText(file));
-    qint64 written = 0;
-    const auto size = static_cast<qint64>(text.size());
-    while (written < size) {
-        const qint64 n = file.write(text.data() + written, size - written);
-        if (n <= 0)
-            throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrorText(file));
-        written += n;
-    }
-    if (!file.commit())
-        throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrorText(file));
+    Fs::SaveToFile<EFCreateError>(fileName, Text());
 }

@@ -1,10 +1,10 @@
 #include "ui/AboutDialog.h"
 
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 #include "ui_AboutDialog.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -14,13 +14,8 @@ namespace {
 // The whole file as text, line ends LF.
 QString ReadLicence(const std::string &path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
-    QString text = QString::fromUtf8(bytes);
+    const std::string bytes = Fs::ReadFile<EFOpenError>(path);
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }

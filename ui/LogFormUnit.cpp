@@ -2,24 +2,16 @@
 
 #include "platform/errors.h"
 #include "platform/gui/application.h"
+#include "platform/textfile.h"
 #include "ui/anchors.h"
 #include "ui_LogFormUnit.h"
 
 #include <QPushButton>
 #include <cerrno>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
-
-[[noreturn]] void raiseOpenError(const std::string &path, int error)
-{
-    throw EFOpenError("Cannot open file \"" + path + "\". " + std::generic_category().message(error));
-}
 
 // Every CR LF becomes LF, in one pass over the bytes (QString::replace moves the rest of the text
 // again for each batch of matches: quadratic on a large log). A CR alone is left to the text box,
@@ -34,45 +26,16 @@ void dropCrBeforeLf(std::string &bytes)
     bytes.resize(kept);
 }
 
-// The file's bytes. Raises EFOpenError; memory running out raises std::bad_alloc.
-std::string readBytes(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        raiseOpenError(path, errno);
-    const struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    std::string bytes;
-    struct stat info = {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return bytes;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            raiseOpenError(path, errno);
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 // The whole file as text. The log has no bound on its size: memory running out while it is read
 // is an error in reading it, shown like any other, not the end of the program.
 QString readTextFile(const std::string &path)
 {
     try {
-        std::string bytes = readBytes(path);
+        std::string bytes = Fs::ReadFile<EFOpenError>(path);
         dropCrBeforeLf(bytes);
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     } catch (const std::bad_alloc &) {
-        raiseOpenError(path, ENOMEM);
+        throw EFOpenError(Fs::ReadFileError(path, ENOMEM));
     }
 }
 

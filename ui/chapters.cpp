@@ -2,9 +2,10 @@
 
 #include "platform/convert.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
-#include <QFile>
 #include <QString>
+#include <cerrno>
 #include <cmath>
 #include <new>
 
@@ -104,29 +105,14 @@ std::vector<std::string> SplitLines(const std::string &text)
 
 std::string ReadTextFile(const std::string &path)
 {
-    const auto cannotRead = [&path](const std::string &why) {
-        return EInOutError("Cannot read file \"" + path + "\". " + why);
-    };
+    const std::string data = Fs::ReadFile<EInOutError>(path, MaxFileSize);
     try {
-        const std::string tooLarge =
-            "It is larger than a chapter file can be (" + std::to_string(MaxFileSize) + " bytes).";
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly))
-            throw EInOutError("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
-        if (file.size() > MaxFileSize)
-            throw cannotRead(tooLarge);
-        // Bounded as well for a file whose size is not known before it is read (a device).
-        const QByteArray data = file.read(MaxFileSize + 1);
-        if (file.error() != QFileDevice::NoError)
-            throw cannotRead(file.errorString().toStdString());
-        if (data.size() > MaxFileSize)
-            throw cannotRead(tooLarge);
         std::string text;
-        for (const std::string &line : SplitLines(data.toStdString()))
+        for (const std::string &line : SplitLines(data))
             text += line + "\r\n";
         return text;
     } catch (const std::bad_alloc &) {
-        throw cannotRead("There is not enough memory.");
+        throw EInOutError(Fs::ReadFileError(path, ENOMEM));
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "engine/task.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QString>
 #include <iterator>
 #include <memory>
@@ -152,9 +152,9 @@ void RefuseLineBreaks(const TAllTask &tasks, const std::string &path)
                                        &task.RemuxedVobPath, &task.DvdFolderPath,   &task.Chapters};
         for (std::size_t f = 0; f < std::size(fields); ++f) {
             if (fields[f]->find_first_of("\r\n") != std::string::npos)
-                throw EInOutError("Cannot write file " + quoted(path) + ". The " + names[f] + " of task " +
-                                  std::to_string(i) +
-                                  " holds a line break, which a project file cannot hold.");
+                throw EInOutError(
+                    Fs::SaveFileError(path, std::string("The ") + names[f] + " of task " + std::to_string(i) +
+                                                " holds a line break, which a project file cannot hold."));
         }
     }
 }
@@ -164,24 +164,7 @@ void RefuseLineBreaks(const TAllTask &tasks, const std::string &path)
 void Save(const TAllTask &tasks, const std::string &path)
 {
     RefuseLineBreaks(tasks, path);
-    QSaveFile file(QString::fromStdString(path));
-    // A folder that forbids new files but holds a writable project file: the file is written
-    // in place rather than refused.
-    file.setDirectWriteFallback(true);
-    const auto fail = [&] {
-        throw EInOutError("Cannot write file " + quoted(path) + ". " + file.errorString().toStdString());
-    };
-    // Unbuffered: every write reports what reached the file. A buffered write that fails only
-    // when the buffer is flushed at commit would go unnoticed and the cut file replace the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
-    const std::string text = Text(tasks);
-    const qint64 size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size)
-        fail();
-    // Unless committed, the destructor throws the new file away and the old one stays.
-    if (!file.commit())
-        fail();
+    Fs::SaveToFile<EInOutError>(path, Text(tasks));
 }
 
 void Read(TAllTask &tasks, QIODevice &device, const std::string &name)

@@ -290,21 +290,16 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("folder.txt"));
         QVERIFY_THROWS_EXCEPTION(EInOutError,
                                  Chapters::ReadTextFile(dir.filePath("folder.txt").toStdString()));
-        // Opens, but reading it fails.
-        if (QFile::exists("/proc/self/mem"))
-            QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile("/proc/self/mem"));
     }
 
-    // A file larger than a chapter file can be is refused, naming it; sparse files, so that no
-    // disk is filled.
+    // A file larger than a chapter file can be is refused, naming it; a sparse file, so that no
+    // disk is filled. Far larger files and devices are cases of tests/platform/tst_textfile.cpp.
     void sizeBound_data()
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("read");
         QTest::newRow("at the bound") << qint64(Chapters::MaxFileSize) << true;
         QTest::newRow("one byte over") << qint64(Chapters::MaxFileSize + 1) << false;
-        QTest::newRow("a 300 MB video stream") << qint64(300'000'000) << false;
-        QTest::newRow("4 GiB") << (qint64(4) << 30) << false;
     }
     void sizeBound()
     {
@@ -328,14 +323,6 @@ private slots:
             QVERIFY2(QString::fromUtf8(error.what()).contains(QString::number(Chapters::MaxFileSize)),
                      error.what());
         }
-    }
-
-    // A file whose size is not known before it is read is bounded by what is read of it.
-    void endlessDeviceIsRefused()
-    {
-        if (!QFile::exists("/dev/zero"))
-            QSKIP("needs /dev/zero");
-        QVERIFY_THROWS_EXCEPTION(EInOutError, Chapters::ReadTextFile("/dev/zero"));
     }
 
     // Memory that runs out while a chapter file is read is an input/output error naming the

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 
 namespace {
@@ -457,7 +459,9 @@ void TestProjectFile::failedSaveLeavesTheEarlierFile()
         ProjectFile::Save(tasks, path.toStdString());
         QFAIL("the save did not fail");
     } catch (const EInOutError &error) {
-        QVERIFY2(QString::fromUtf8(error.what()).contains(path), error.what());
+        // The system's reason, not "Unknown error".
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 "Cannot create file \"" + path + "\". " + QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
     QCOMPARE(readFile(path), earlier);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.qfp"});
