@@ -15,21 +15,21 @@ class Scanner
 public:
     explicit Scanner(const std::string &text) : s(QString::fromStdString(text)) {}
 
-    void skipBlanks()
+    void SkipBlanks()
     {
         while (pos < s.size() && s[pos] == QLatin1Char(' '))
             ++pos;
     }
 
-    bool atEnd()
+    bool AtEnd()
     {
-        skipBlanks();
+        SkipBlanks();
         return pos == s.size();
     }
 
-    bool scanLiteral(const QString &literal, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+    bool ScanLiteral(const QString &literal, Qt::CaseSensitivity cs = Qt::CaseSensitive)
     {
-        skipBlanks();
+        SkipBlanks();
         if (literal.isEmpty() || QStringView(s).mid(pos, literal.size()).compare(literal, cs) != 0)
             return false;
         pos += literal.size();
@@ -37,9 +37,9 @@ public:
     }
 
     // A run of digits; false when none. Saturates far above any valid field.
-    bool scanNumber(int &value)
+    bool ScanNumber(int &value)
     {
-        skipBlanks();
+        SkipBlanks();
         const qsizetype start = pos;
         long long v = 0;
         while (pos < s.size() && s[pos] >= QLatin1Char('0') && s[pos] <= QLatin1Char('9')) {
@@ -52,7 +52,7 @@ public:
     }
 
     // Digits appended to out, without blanks before them.
-    qsizetype takeDigits(std::string &out)
+    qsizetype TakeDigits(std::string &out)
     {
         const qsizetype start = pos;
         while (pos < s.size() && s[pos] >= QLatin1Char('0') && s[pos] <= QLatin1Char('9'))
@@ -60,7 +60,7 @@ public:
         return pos - start;
     }
 
-    bool takeChar(char c)
+    bool TakeChar(char c)
     {
         if (pos < s.size() && s[pos] == QLatin1Char(c)) {
             ++pos;
@@ -69,7 +69,7 @@ public:
         return false;
     }
 
-    bool takeLiteral(const QString &literal)
+    bool TakeLiteral(const QString &literal)
     {
         if (literal.isEmpty() || QStringView(s).mid(pos, literal.size()) != literal)
             return false;
@@ -77,8 +77,8 @@ public:
         return true;
     }
 
-    qsizetype position() const { return pos; }
-    const QString &text() const { return s; }
+    qsizetype Position() const { return pos; }
+    const QString &Text() const { return s; }
 
 private:
     QString s;
@@ -87,15 +87,15 @@ private:
 
 enum class HalfDay { None, Morning, Afternoon };
 
-HalfDay scanHalfDay(Scanner &sc, const TFormatSettings &formats)
+HalfDay ScanHalfDay(Scanner &sc, const TFormatSettings &formats)
 {
-    if (sc.scanLiteral(QString::fromStdString(formats.TimeAMString), Qt::CaseInsensitive))
+    if (sc.ScanLiteral(QString::fromStdString(formats.TimeAMString), Qt::CaseInsensitive))
         return HalfDay::Morning;
-    if (sc.scanLiteral(QString::fromStdString(formats.TimePMString), Qt::CaseInsensitive))
+    if (sc.ScanLiteral(QString::fromStdString(formats.TimePMString), Qt::CaseInsensitive))
         return HalfDay::Afternoon;
-    if (sc.scanLiteral(QStringLiteral("AM"), Qt::CaseInsensitive))
+    if (sc.ScanLiteral(QStringLiteral("AM"), Qt::CaseInsensitive))
         return HalfDay::Morning;
-    if (sc.scanLiteral(QStringLiteral("PM"), Qt::CaseInsensitive))
+    if (sc.ScanLiteral(QStringLiteral("PM"), Qt::CaseInsensitive))
         return HalfDay::Afternoon;
     return HalfDay::None;
 }
@@ -105,36 +105,36 @@ HalfDay scanHalfDay(Scanner &sc, const TFormatSettings &formats)
 bool TryStrToFloat(const std::string &text, double &value, const TFormatSettings &formats)
 {
     Scanner sc(text);
-    sc.skipBlanks();
+    sc.SkipBlanks();
     std::string number;
-    if (sc.takeChar('-'))
+    if (sc.TakeChar('-'))
         number += '-';
     else
-        sc.takeChar('+');
+        sc.TakeChar('+');
     std::string digits;
-    const qsizetype intDigits = sc.takeDigits(digits);
-    const bool separator = sc.takeLiteral(QString::fromStdString(formats.DecimalSeparator));
+    const qsizetype intDigits = sc.TakeDigits(digits);
+    const bool separator = sc.TakeLiteral(QString::fromStdString(formats.DecimalSeparator));
     std::string fraction;
     if (separator)
-        sc.takeDigits(fraction);
+        sc.TakeDigits(fraction);
     if (intDigits == 0 && !separator)
         return false;
     number += digits.empty() ? "0" : digits;
     number += '.';
     number += fraction.empty() ? "0" : fraction;
     bool negativeExponent = false;
-    if (sc.takeChar('e') || sc.takeChar('E')) {
+    if (sc.TakeChar('e') || sc.TakeChar('E')) {
         number += 'e';
-        if (sc.takeChar('-')) {
+        if (sc.TakeChar('-')) {
             number += '-';
             negativeExponent = true;
         } else {
-            sc.takeChar('+');
+            sc.TakeChar('+');
         }
-        if (sc.takeDigits(number) == 0)
+        if (sc.TakeDigits(number) == 0)
             return false;
     }
-    if (!sc.atEnd())
+    if (!sc.AtEnd())
         return false;
 
     double v = 0;
@@ -163,32 +163,32 @@ namespace {
 
 // A time of day read with the given time separator. The positions in the scanner's text where
 // the separators that were read begin go to separators (one or two), when given.
-bool readTime(Scanner &sc, const QString &timeSeparator, const TFormatSettings &formats, double &time,
+bool ReadTime(Scanner &sc, const QString &timeSeparator, const TFormatSettings &formats, double &time,
               QList<qsizetype> *separators)
 {
-    HalfDay halfDay = scanHalfDay(sc, formats);
+    HalfDay halfDay = ScanHalfDay(sc, formats);
 
     const auto scanSeparator = [&] {
-        sc.skipBlanks();
-        const qsizetype at = sc.position();
-        if (!sc.scanLiteral(timeSeparator))
+        sc.SkipBlanks();
+        const qsizetype at = sc.Position();
+        if (!sc.ScanLiteral(timeSeparator))
             return false;
         if (separators)
             separators->append(at);
         return true;
     };
     int hours = 0, minutes = 0, seconds = 0, msecs = 0;
-    if (!sc.scanNumber(hours) || !scanSeparator() || !sc.scanNumber(minutes))
+    if (!sc.ScanNumber(hours) || !scanSeparator() || !sc.ScanNumber(minutes))
         return false;
     if (scanSeparator()) {
-        if (!sc.scanNumber(seconds))
+        if (!sc.ScanNumber(seconds))
             return false;
-        if (sc.scanLiteral(QString::fromStdString(formats.DecimalSeparator)) && !sc.scanNumber(msecs))
+        if (sc.ScanLiteral(QString::fromStdString(formats.DecimalSeparator)) && !sc.ScanNumber(msecs))
             return false;
     }
     if (halfDay == HalfDay::None)
-        halfDay = scanHalfDay(sc, formats);
-    if (!sc.atEnd())
+        halfDay = ScanHalfDay(sc, formats);
+    if (!sc.AtEnd())
         return false;
 
     if (halfDay != HalfDay::None) {
@@ -210,7 +210,7 @@ bool readTime(Scanner &sc, const QString &timeSeparator, const TFormatSettings &
 bool TryStrToTime(const std::string &text, double &time, const TFormatSettings &formats)
 {
     Scanner sc(text);
-    return readTime(sc, QString::fromStdString(formats.TimeSeparator), formats, time, nullptr);
+    return ReadTime(sc, QString::fromStdString(formats.TimeSeparator), formats, time, nullptr);
 }
 
 bool TryStrToTimeWithColons(const std::string &text, double &time, std::string &withColons,
@@ -221,8 +221,8 @@ bool TryStrToTimeWithColons(const std::string &text, double &time, std::string &
     if (own != colon) {
         Scanner sc(text);
         QList<qsizetype> separators;
-        if (readTime(sc, own, formats, time, &separators)) {
-            QString s = sc.text();
+        if (ReadTime(sc, own, formats, time, &separators)) {
+            QString s = sc.Text();
             for (qsizetype i = separators.size() - 1; i >= 0; --i)
                 s.replace(separators[i], own.size(), colon);
             withColons = s.toStdString();
@@ -230,7 +230,7 @@ bool TryStrToTimeWithColons(const std::string &text, double &time, std::string &
         }
     }
     Scanner sc(text);
-    if (!readTime(sc, colon, formats, time, nullptr))
+    if (!ReadTime(sc, colon, formats, time, nullptr))
         return false;
     withColons = text;
     return true;

@@ -14,7 +14,7 @@ namespace {
 // Qt's long time formats carry the time zone ("HH:mm:ss t"); the user's long time format, as
 // the program writes times, has none. Drops every zone field outside quotes with the blanks
 // before it.
-QString withoutTimeZone(const QString &format)
+QString WithoutTimeZone(const QString &format)
 {
     QString out;
     bool quoted = false;
@@ -42,7 +42,7 @@ void LoadFormatSettingsFromSystem()
     fs.TimeAMString = locale.amText().toStdString();
     fs.TimePMString = locale.pmText().toStdString();
     fs.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat).toStdString();
-    fs.LongTimeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat)).toStdString();
+    fs.LongTimeFormat = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)).toStdString();
     // The time separator is the first character of the short time format that is not a
     // field letter or a blank.
     const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);

@@ -5,7 +5,7 @@
 namespace MessageBox {
 namespace {
 
-Result standIn(const std::string &text, Icon, Buttons buttons)
+Result StandIn(const std::string &text, Icon, Buttons buttons)
 {
     std::fprintf(stderr, "%s\n", text.c_str());
     switch (buttons) {
@@ -19,9 +19,9 @@ Result standIn(const std::string &text, Icon, Buttons buttons)
     return Result::Ok;
 }
 
-Handler &current()
+Handler &Current()
 {
-    static Handler handler = standIn;
+    static Handler handler = StandIn;
     return handler;
 }
 
@@ -29,15 +29,15 @@ Handler &current()
 
 Handler SetHandler(Handler handler)
 {
-    Handler previous = current();
-    current() = handler ? std::move(handler) : Handler(standIn);
+    Handler previous = Current();
+    Current() = handler ? std::move(handler) : Handler(StandIn);
     return previous;
 }
 
 Result Show(const std::string &text, Icon icon, Buttons buttons)
 {
     // Copy first: a handler may replace itself while its box is open.
-    const Handler handler = current();
+    const Handler handler = Current();
     return handler(text, icon, buttons);
 }
 

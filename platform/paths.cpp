@@ -32,7 +32,7 @@ std::string ExtractFileName(const std::string &path)
 }
 
 namespace {
-std::string::size_type extensionStart(const std::string &path)
+std::string::size_type ExtensionStart(const std::string &path)
 {
     const std::string::size_type slash = path.rfind('/');
     const std::string::size_type dot = path.rfind('.');
@@ -44,13 +44,13 @@ std::string::size_type extensionStart(const std::string &path)
 
 std::string ExtractFileExt(const std::string &path)
 {
-    const std::string::size_type dot = extensionStart(path);
+    const std::string::size_type dot = ExtensionStart(path);
     return dot == std::string::npos ? std::string() : path.substr(dot);
 }
 
 std::string ChangeFileExt(const std::string &path, const std::string &ext)
 {
-    const std::string::size_type dot = extensionStart(path);
+    const std::string::size_type dot = ExtensionStart(path);
     return (dot == std::string::npos ? path : path.substr(0, dot)) + ext;
 }
 

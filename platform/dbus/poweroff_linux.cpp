@@ -5,12 +5,12 @@
 namespace PowerOff {
 namespace {
 
-bool refuse(const QDBusMessage &)
+bool Refuse(const QDBusMessage &)
 {
     return false;
 }
 
-bool sendOnSystemBus(const QDBusMessage &call)
+bool SendOnSystemBus(const QDBusMessage &call)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
@@ -18,9 +18,9 @@ bool sendOnSystemBus(const QDBusMessage &call)
     return bus.call(call, QDBus::Block).type() == QDBusMessage::ReplyMessage;
 }
 
-Transport &current()
+Transport &Current()
 {
-    static Transport transport = refuse;
+    static Transport transport = Refuse;
     return transport;
 }
 
@@ -28,29 +28,29 @@ Transport &current()
 
 QDBusMessage PowerOffCall()
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                       QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
     call << false;
     return call;
 }
 
 bool Request()
 {
-    const Transport transport = current();
+    const Transport transport = Current();
     return transport(PowerOffCall());
 }
 
 Transport SetTransport(Transport transport)
 {
-    Transport previous = current();
-    current() = transport ? std::move(transport) : Transport(refuse);
+    Transport previous = Current();
+    Current() = transport ? std::move(transport) : Transport(Refuse);
     return previous;
 }
 
 void InstallSystemBus()
 {
-    SetTransport(sendOnSystemBus);
+    SetTransport(SendOnSystemBus);
 }
 
 } // namespace PowerOff

@@ -7,7 +7,7 @@
 
 namespace {
 
-void showCritical(const std::exception &error)
+void ShowCritical(const std::exception &error)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QString(), QMessageBox::Ok,
                     QApplication::activeWindow());
@@ -17,7 +17,7 @@ void showCritical(const std::exception &error)
     box.exec();
 }
 
-TApplication::ExceptionHandler exceptionHandler = showCritical;
+TApplication::ExceptionHandler exceptionHandler = ShowCritical;
 
 } // namespace
 
@@ -53,6 +53,6 @@ void TApplication::ShowException(const std::exception &error)
 TApplication::ExceptionHandler TApplication::SetExceptionHandler(ExceptionHandler handler)
 {
     const ExceptionHandler previous = exceptionHandler;
-    exceptionHandler = handler ? handler : showCritical;
+    exceptionHandler = handler ? handler : ShowCritical;
     return previous;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-MessageBox::Result showBox(const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons)
+MessageBox::Result ShowBox(const std::string &text, MessageBox::Icon icon, MessageBox::Buttons buttons)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
@@ -57,5 +57,5 @@ MessageBox::Result showBox(const std::string &text, MessageBox::Icon icon, Messa
 
 void InstallGuiMessageBoxes()
 {
-    MessageBox::SetHandler(showBox);
+    MessageBox::SetHandler(ShowBox);
 }
