@@ -12,7 +12,7 @@ namespace {
 constexpr int PathRole = Qt::UserRole;
 constexpr int PopulatedRole = Qt::UserRole + 1;
 
-QString childPath(const QString &parent, const QString &name)
+QString ChildPath(const QString &parent, const QString &name)
 {
     return parent.endsWith(QLatin1Char('/')) ? parent + name : parent + QLatin1Char('/') + name;
 }
@@ -26,12 +26,12 @@ TBrowseDialogWindow::TBrowseDialogWindow(const QString &title, const QString &st
     ui->lab_title->setText(title);
     ui->lab_status->setText(startFolder);
 
-    QTreeWidgetItem *root = addFolder(nullptr, QDir::rootPath(), QDir::rootPath());
-    populate(root);
+    QTreeWidgetItem *root = AddFolder(nullptr, QDir::rootPath(), QDir::rootPath());
+    Populate(root);
     root->setExpanded(true);
 
     ui->btnOK->setEnabled(false);
-    connect(ui->tree_folders, &QTreeWidget::itemExpanded, this, &TBrowseDialogWindow::populate);
+    connect(ui->tree_folders, &QTreeWidget::itemExpanded, this, &TBrowseDialogWindow::Populate);
     // The view makes its first row current when it takes the focus; only a selected row counts.
     connect(ui->tree_folders, &QTreeWidget::itemSelectionChanged, this,
             [this] { ui->btnOK->setEnabled(!SelectedFolder().isEmpty()); });
@@ -47,7 +47,7 @@ TBrowseDialogWindow::~TBrowseDialogWindow()
     delete ui;
 }
 
-QTreeWidgetItem *TBrowseDialogWindow::addFolder(QTreeWidgetItem *parent, const QString &path,
+QTreeWidgetItem *TBrowseDialogWindow::AddFolder(QTreeWidgetItem *parent, const QString &path,
                                                 const QString &name)
 {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->tree_folders);
@@ -57,7 +57,7 @@ QTreeWidgetItem *TBrowseDialogWindow::addFolder(QTreeWidgetItem *parent, const Q
     return item;
 }
 
-void TBrowseDialogWindow::populate(QTreeWidgetItem *item)
+void TBrowseDialogWindow::Populate(QTreeWidgetItem *item)
 {
     if (item->data(0, PopulatedRole).toBool())
         return;
@@ -66,7 +66,7 @@ void TBrowseDialogWindow::populate(QTreeWidgetItem *item)
     const QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
                                                    QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QString &name : names)
-        addFolder(item, childPath(path, name), name);
+        AddFolder(item, ChildPath(path, name), name);
     if (names.isEmpty())
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
@@ -80,7 +80,7 @@ bool TBrowseDialogWindow::SelectFolder(const QString &path)
         QDir::cleanPath(info.absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QTreeWidgetItem *item = ui->tree_folders->topLevelItem(0);
     for (const QString &part : parts) {
-        populate(item);
+        Populate(item);
         item->setExpanded(true);
         QTreeWidgetItem *next = nullptr;
         for (int i = 0; i < item->childCount() && !next; ++i) {
@@ -89,7 +89,7 @@ bool TBrowseDialogWindow::SelectFolder(const QString &path)
         }
         // A hidden folder on the way is not listed; it is shown once it is part of the path.
         if (!next)
-            next = addFolder(item, childPath(item->data(0, PathRole).toString(), part), part);
+            next = AddFolder(item, ChildPath(item->data(0, PathRole).toString(), part), part);
         item = next;
     }
     ui->tree_folders->setCurrentItem(item);

@@ -35,8 +35,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QTreeWidgetItem *addFolder(QTreeWidgetItem *parent, const QString &path, const QString &name);
-    void populate(QTreeWidgetItem *item);
+    QTreeWidgetItem *AddFolder(QTreeWidgetItem *parent, const QString &path, const QString &name);
+    void Populate(QTreeWidgetItem *item);
 };
 
 // Picks one folder of the file system. Create, set Title and Folder, Execute, read Folder when

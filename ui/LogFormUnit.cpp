@@ -16,7 +16,7 @@ namespace {
 // Every CR LF becomes LF, in one pass over the bytes (QString::replace moves the rest of the text
 // again for each batch of matches: quadratic on a large log). A CR alone is left to the text box,
 // which breaks the line there.
-void dropCrBeforeLf(std::string &bytes)
+void DropCrBeforeLf(std::string &bytes)
 {
     std::size_t kept = 0;
     const std::size_t size = bytes.size();
@@ -28,11 +28,11 @@ void dropCrBeforeLf(std::string &bytes)
 
 // The whole file as text. The log has no bound on its size: memory running out while it is read
 // is an error in reading it, shown like any other, not the end of the program.
-QString readTextFile(const std::string &path)
+QString ReadTextFile(const std::string &path)
 {
     try {
         std::string bytes = Fs::ReadFile<EFOpenError>(path);
-        dropCrBeforeLf(bytes);
+        DropCrBeforeLf(bytes);
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     } catch (const std::bad_alloc &) {
         throw EFOpenError(Fs::ReadFileError(path, ENOMEM));
@@ -77,6 +77,6 @@ void TLogForm::btn_refreshClick()
 void TLogForm::LoadFile()
 {
     // Read first, so that a failure leaves the box as it was.
-    const QString text = readTextFile(FileName);
+    const QString text = ReadTextFile(FileName);
     ui->edt_textFile->setPlainText(text);
 }

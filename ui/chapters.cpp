@@ -19,7 +19,7 @@ constexpr double dayLimit = 4294967296.0;
 
 // "hh:nn:ss" of a number of seconds, or false when it reaches the day limit. Only the time
 // within one day counts; the colons are fixed whatever the user's time separator.
-bool formatSeconds(double seconds, QString &out)
+bool FormatSeconds(double seconds, QString &out)
 {
     const double msecs = std::nearbyint(std::fabs(seconds) * 1000.0);
     if (msecs / msecsPerDay >= dayLimit)
@@ -42,7 +42,7 @@ std::string RewriteLine(const std::string &line, const std::string &videoStandar
     if (!l.contains(QLatin1Char(':')) && TryStrToFloat(line, frames)) {
         const double rate = videoStandard == "PAL" ? 25.0 : 29.97;
         QString time;
-        if (formatSeconds(frames / rate, time))
+        if (FormatSeconds(frames / rate, time))
             l = time;
     }
     // hh:mm:ss:ff -> hh:mm:ss.ff; the frames are not converted.

@@ -18,14 +18,14 @@ namespace {
 const char *const Separator = "____________________________________";
 constexpr int ReservedLines = 8;
 
-std::string quoted(const std::string &name)
+std::string Quoted(const std::string &name)
 {
     return "\"" + name + "\"";
 }
 
 // Line 1: optional leading blanks, an optional sign, decimal digits, nothing else, within the
 // range of a 32-bit whole number.
-int toCount(const std::string &line)
+int ToCount(const std::string &line)
 {
     std::size_t i = 0;
     while (i < line.size() && line[i] == ' ')
@@ -56,26 +56,26 @@ class LineReader
 public:
     LineReader(QIODevice &device, const std::string &name) : device(device), name(name) {}
 
-    std::string next()
+    std::string Next()
     {
         for (;;) {
             const qsizetype lf = buffer.indexOf('\n', pos);
             if (lf >= 0) {
-                std::string line = take(lf);
+                std::string line = Take(lf);
                 pos = lf + 1;
                 return line;
             }
             if (atEnd) {
-                std::string line = take(buffer.size());
+                std::string line = Take(buffer.size());
                 pos = buffer.size();
                 return line;
             }
-            fill();
+            Fill();
         }
     }
 
 private:
-    std::string take(qsizetype end)
+    std::string Take(qsizetype end)
     {
         qsizetype stop = end;
         if (stop > pos && buffer[stop - 1] == '\r')
@@ -83,7 +83,7 @@ private:
         return std::string(buffer.constData() + pos, static_cast<std::size_t>(stop - pos));
     }
 
-    void fill()
+    void Fill()
     {
         buffer.remove(0, pos);
         pos = 0;
@@ -92,7 +92,7 @@ private:
         const qint64 n = device.read(buffer.data() + had, ChunkSize);
         if (n < 0) {
             buffer.resize(had);
-            throw EInOutError("Cannot read file " + quoted(name) + ". " + device.errorString().toStdString());
+            throw EInOutError("Cannot read file " + Quoted(name) + ". " + device.errorString().toStdString());
         }
         buffer.resize(had + static_cast<qsizetype>(n));
         if (n == 0)
@@ -107,15 +107,15 @@ private:
     bool atEnd = false;
 };
 
-void appendLine(std::string &text, const std::string &line)
+void AppendLine(std::string &text, const std::string &line)
 {
     text += line;
     text += "\r\n";
 }
 
-void appendSwitch(std::string &text, bool on)
+void AppendSwitch(std::string &text, bool on)
 {
-    appendLine(text, on ? "True" : "False");
+    AppendLine(text, on ? "True" : "False");
 }
 
 } // namespace
@@ -123,17 +123,17 @@ void appendSwitch(std::string &text, bool on)
 std::string Text(const TAllTask &tasks)
 {
     std::string text;
-    appendLine(text, std::to_string(tasks.Count()));
+    AppendLine(text, std::to_string(tasks.Count()));
     for (const auto &task : tasks.Items) {
-        appendLine(text, Separator);
+        AppendLine(text, Separator);
         for (const std::string *field : {&task->SourceVobPath, &task->VideoStreamPath, &task->AudioStreamPath,
                                          &task->RemuxedVobPath, &task->DvdFolderPath, &task->Chapters})
-            appendLine(text, *field);
-        for (bool on : {task->DoDemux, task->DoRemux, task->DoAuthor, task->DeleteSourceVob, task->DeleteStreams,
-                        task->DeleteRemuxedVob})
-            appendSwitch(text, on);
+            AppendLine(text, *field);
+        for (bool on : {task->DoDemux, task->DoRemux, task->DoAuthor, task->DeleteSourceVob,
+                        task->DeleteStreams, task->DeleteRemuxedVob})
+            AppendSwitch(text, on);
         for (int i = 0; i < ReservedLines; ++i)
-            appendLine(text, {});
+            AppendLine(text, {});
     }
     return text;
 }
@@ -173,22 +173,22 @@ void Read(TAllTask &tasks, QIODevice &device, const std::string &name)
     // in memory.
     try {
         LineReader lines(device, name);
-        const int count = toCount(lines.next());
+        const int count = ToCount(lines.Next());
         for (int i = 0; i < count; ++i) {
             auto task = std::make_unique<Ttask>();
-            lines.next(); // the separator; its content is not looked at
+            lines.Next(); // the separator; its content is not looked at
             for (std::string *field : {&task->SourceVobPath, &task->VideoStreamPath, &task->AudioStreamPath,
                                        &task->RemuxedVobPath, &task->DvdFolderPath, &task->Chapters})
-                *field = lines.next();
+                *field = lines.Next();
             for (bool *on : {&task->DoDemux, &task->DoRemux, &task->DoAuthor, &task->DeleteSourceVob,
                              &task->DeleteStreams, &task->DeleteRemuxedVob})
-                *on = lines.next() == "True";
+                *on = lines.Next() == "True";
             for (int j = 0; j < ReservedLines; ++j)
-                lines.next();
+                lines.Next();
             tasks.Add(task.release());
         }
     } catch (const std::bad_alloc &) {
-        throw EInOutError("Cannot read file " + quoted(name) + ". There is not enough memory.");
+        throw EInOutError("Cannot read file " + Quoted(name) + ". There is not enough memory.");
     }
 }
 
@@ -196,7 +196,7 @@ void Load(TAllTask &tasks, const std::string &path)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError("Cannot open file " + quoted(path) + ". " + file.errorString().toStdString());
+        throw EInOutError("Cannot open file " + Quoted(path) + ". " + file.errorString().toStdString());
     Read(tasks, file, path);
 }
 

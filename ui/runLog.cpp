@@ -5,7 +5,6 @@
 #include "platform/formatsettings.h"
 
 #include <QLocale>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <system_error>
@@ -14,16 +13,16 @@
 namespace RunLog {
 namespace {
 
-[[noreturn]] void raiseIoError(int error)
+[[noreturn]] void RaiseIoError(int error)
 {
     throw EInOutError(std::generic_category().message(error));
 }
 
-void closeChecked(int fd)
+void CloseChecked(int fd)
 {
     // A failed close may mean the data never reached the file; EINTR leaves the descriptor closed.
     if (::close(fd) != 0 && errno != EINTR)
-        raiseIoError(errno);
+        RaiseIoError(errno);
 }
 
 } // namespace
@@ -33,15 +32,15 @@ void Clear(const std::string &path)
     // O_NONBLOCK: a pipe in the log's place gives an error instead of holding the window.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
-        raiseIoError(errno);
-    closeChecked(fd);
+        RaiseIoError(errno);
+    CloseChecked(fd);
 }
 
 void Append(const std::string &path, const std::string &text)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        raiseIoError(errno);
+        RaiseIoError(errno);
     const std::string entry = text + "\r\n";
     std::size_t written = 0;
     while (written < entry.size()) {
@@ -51,11 +50,11 @@ void Append(const std::string &path, const std::string &text)
                 continue;
             const int error = errno;
             ::close(fd);
-            raiseIoError(error);
+            RaiseIoError(error);
         }
         written += static_cast<std::size_t>(n);
     }
-    closeChecked(fd);
+    CloseChecked(fd);
 }
 
 std::string DateTimeStamp(const QDateTime &moment)
@@ -77,7 +76,8 @@ double ToDays(const QDateTime &moment)
 
 qint64 ElapsedWholeSeconds(std::chrono::steady_clock::duration elapsed)
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(elapsed < elapsed.zero() ? -elapsed : elapsed).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(elapsed < elapsed.zero() ? -elapsed : elapsed)
+        .count();
 }
 
 std::string TaskBannerEntry(const std::string &message, int taskIndex)

@@ -35,24 +35,24 @@ const QStringList audioStreamFilter{QStringLiteral("audio stream file (*.ac3)"),
 const QStringList vobFilter{QStringLiteral("video file (*.VOB)")};
 const QStringList chapterFilter{QStringLiteral("text file (*.txt)")};
 
-std::string textOf(const QLineEdit *edit)
+std::string TextOf(const QLineEdit *edit)
 {
     return edit->text().toStdString();
 }
 
-void setText(QLineEdit *edit, const std::string &text)
+void SetText(QLineEdit *edit, const std::string &text)
 {
     edit->setText(QString::fromStdString(text));
 }
 
-QString msg(MsgId id)
+QString MsgText(MsgId id)
 {
     return QString::fromStdString(Msg(id));
 }
 
 // Sets up a chooser for one use. The open chooser keeps the name it holds when the edit is
 // empty; the save chooser then offers its default name.
-void prepare(TFileChooser *chooser, const QLineEdit *edit, const QString &defaultName, const QString &suffix,
+void Prepare(TFileChooser *chooser, const QLineEdit *edit, const QString &defaultName, const QString &suffix,
              const QStringList &filters, MsgId title)
 {
     if (!edit->text().isEmpty())
@@ -61,7 +61,7 @@ void prepare(TFileChooser *chooser, const QLineEdit *edit, const QString &defaul
         chooser->FileName = defaultName;
     chooser->setDefaultSuffix(suffix);
     chooser->setNameFilters(filters);
-    chooser->setWindowTitle(msg(title));
+    chooser->setWindowTitle(MsgText(title));
 }
 
 } // namespace
@@ -212,11 +212,11 @@ TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
     ui->chb_Demux->setChecked(Task->DoDemux);
     ui->chb_remux->setChecked(Task->DoRemux);
     ui->chb_author->setChecked(Task->DoAuthor);
-    setText(ui->txt_origVOBfilePath, Task->SourceVobPath);
-    setText(ui->txt_m2vFilePath, Task->VideoStreamPath);
-    setText(ui->txt_ac3FilePath, Task->AudioStreamPath);
-    setText(ui->txt_VOBFilePath, Task->RemuxedVobPath);
-    setText(ui->txt_DVDfolderPath, Task->DvdFolderPath);
+    SetText(ui->txt_origVOBfilePath, Task->SourceVobPath);
+    SetText(ui->txt_m2vFilePath, Task->VideoStreamPath);
+    SetText(ui->txt_ac3FilePath, Task->AudioStreamPath);
+    SetText(ui->txt_VOBFilePath, Task->RemuxedVobPath);
+    SetText(ui->txt_DVDfolderPath, Task->DvdFolderPath);
     ui->chb_deleteOrigVob->setChecked(Task->DeleteSourceVob);
     ui->chb_deleteStreams->setChecked(Task->DeleteStreams);
     ui->chb_deleteVob->setChecked(Task->DeleteRemuxedVob);
@@ -238,7 +238,7 @@ void TFormTaskManager::showEvent(QShowEvent *event)
 void TFormTaskManager::FormShow()
 {
     if (!Task->Chapters.empty())
-        setChapterBox(Chapters::DisplayForm(Task->Chapters));
+        SetChapterBox(Chapters::DisplayForm(Task->Chapters));
 }
 
 void TFormTaskManager::disableUselessControls()
@@ -286,7 +286,7 @@ std::string TFormTaskManager::GetChapters() const
                                VideoStandard);
 }
 
-void TFormTaskManager::setChapterBox(const std::string &text)
+void TFormTaskManager::SetChapterBox(const std::string &text)
 {
     QString plain = QString::fromStdString(text);
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -296,12 +296,12 @@ void TFormTaskManager::setChapterBox(const std::string &text)
 void TFormTaskManager::ImportChapters(const std::string &path)
 {
     const std::string text = Chapters::ReadTextFile(path);
-    setChapterBox(text);
+    SetChapterBox(text);
     Task->Chapters = GetChapters();
-    setChapterBox(Chapters::DisplayForm(Task->Chapters));
+    SetChapterBox(Chapters::DisplayForm(Task->Chapters));
 }
 
-void TFormTaskManager::importCellTimes(const std::string &path)
+void TFormTaskManager::ImportCellTimes(const std::string &path)
 {
     const std::string cellTimes = DerivedPaths::CellTimesPath(path);
     if (Fs::FileExists(cellTimes))
@@ -313,7 +313,7 @@ void TFormTaskManager::btn_ImportChapterClick()
     OpenDialog1->FileName = ui->txt_m2vFilePath->text();
     OpenDialog1->setDefaultSuffix(QStringLiteral("txt"));
     OpenDialog1->setNameFilters(chapterFilter);
-    OpenDialog1->setWindowTitle(msg(msg_openChapterFile));
+    OpenDialog1->setWindowTitle(MsgText(msg_openChapterFile));
     if (!OpenDialog1->Execute())
         return;
     ImportChapters(OpenDialog1->FileName.toStdString());
@@ -324,11 +324,11 @@ void TFormTaskManager::btnOKClick()
     const bool demux = ui->chb_Demux->isChecked();
     const bool remux = ui->chb_remux->isChecked();
     const bool author = ui->chb_author->isChecked();
-    const std::string source = textOf(ui->txt_origVOBfilePath);
-    const std::string video = textOf(ui->txt_m2vFilePath);
-    const std::string audio = textOf(ui->txt_ac3FilePath);
-    const std::string remuxed = textOf(ui->txt_VOBFilePath);
-    const std::string dvdFolder = textOf(ui->txt_DVDfolderPath);
+    const std::string source = TextOf(ui->txt_origVOBfilePath);
+    const std::string video = TextOf(ui->txt_m2vFilePath);
+    const std::string audio = TextOf(ui->txt_ac3FilePath);
+    const std::string remuxed = TextOf(ui->txt_VOBFilePath);
+    const std::string dvdFolder = TextOf(ui->txt_DVDfolderPath);
 
     if (source == remuxed && MessageBox::Show(Msg(msg_sameNameWarning), MessageBox::Icon::Warning,
                                               MessageBox::Buttons::AbortIgnore) == MessageBox::Result::Abort)
@@ -427,20 +427,20 @@ void TFormTaskManager::btn_BrowseForOriginalVOBClick()
 
 void TFormTaskManager::BrowseForSource()
 {
-    prepare(OpenDialog1, ui->txt_origVOBfilePath, QString(), QStringLiteral("VOB"), sourceFilter,
+    Prepare(OpenDialog1, ui->txt_origVOBfilePath, QString(), QStringLiteral("VOB"), sourceFilter,
             msg_openVideoSource);
     if (!OpenDialog1->Execute())
         return;
     const std::string picked = OpenDialog1->FileName.toStdString();
     const std::string ext = DerivedPaths::LowerExtension(picked);
     if (ext == ".vob" || ext == ".mpg" || ext == ".mpeg") {
-        setText(ui->txt_origVOBfilePath, picked);
+        SetText(ui->txt_origVOBfilePath, picked);
         const bool vob = ext == ".vob";
-        setText(ui->txt_m2vFilePath, DerivedPaths::WithExtension(picked, vob ? ".m2v" : ".mpv"));
-        setText(ui->txt_ac3FilePath, DerivedPaths::WithExtension(picked, vob ? ".ac3" : ".mp2"));
-        setText(ui->txt_VOBFilePath, DerivedPaths::RemuxedName(picked));
-        setText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));
-        importCellTimes(picked);
+        SetText(ui->txt_m2vFilePath, DerivedPaths::WithExtension(picked, vob ? ".m2v" : ".mpv"));
+        SetText(ui->txt_ac3FilePath, DerivedPaths::WithExtension(picked, vob ? ".ac3" : ".mp2"));
+        SetText(ui->txt_VOBFilePath, DerivedPaths::RemuxedName(picked));
+        SetText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));
+        ImportCellTimes(picked);
         return;
     }
     // An elementary stream: the task starts at the remux step.
@@ -451,49 +451,49 @@ void TFormTaskManager::BrowseForSource()
 
 void TFormTaskManager::SetPathsFromStream(const std::string &path)
 {
-    setText(ui->txt_m2vFilePath, path);
+    SetText(ui->txt_m2vFilePath, path);
     const std::string ac3 = DerivedPaths::WithExtension(path, ".ac3");
     const std::string mp2 = DerivedPaths::WithExtension(path, ".mp2");
     if (Fs::FileExists(ac3))
-        setText(ui->txt_ac3FilePath, ac3);
+        SetText(ui->txt_ac3FilePath, ac3);
     else if (Fs::FileExists(mp2))
-        setText(ui->txt_ac3FilePath, mp2);
+        SetText(ui->txt_ac3FilePath, mp2);
     else
-        setText(ui->txt_ac3FilePath, DerivedPaths::BareFolder(path));
-    setText(ui->txt_VOBFilePath, DerivedPaths::RemuxedName(path));
-    setText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(path));
-    importCellTimes(path);
+        SetText(ui->txt_ac3FilePath, DerivedPaths::BareFolder(path));
+    SetText(ui->txt_VOBFilePath, DerivedPaths::RemuxedName(path));
+    SetText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(path));
+    ImportCellTimes(path);
 }
 
 void TFormTaskManager::btn_BrowseForVideoStreamClick()
 {
     if (!ui->chb_Demux->isChecked()) {
-        prepare(OpenDialog1, ui->txt_m2vFilePath, QString(), QStringLiteral("m2v"), videoStreamFilter,
+        Prepare(OpenDialog1, ui->txt_m2vFilePath, QString(), QStringLiteral("m2v"), videoStreamFilter,
                 msg_openStreamSource);
         if (OpenDialog1->Execute())
             SetPathsFromStream(OpenDialog1->FileName.toStdString());
         return;
     }
-    prepare(SaveDialog1, ui->txt_m2vFilePath, QStringLiteral("VTS_01_1.m2v"), QStringLiteral("m2v"),
+    Prepare(SaveDialog1, ui->txt_m2vFilePath, QStringLiteral("VTS_01_1.m2v"), QStringLiteral("m2v"),
             videoStreamFilter, msg_selectStreamDest);
     if (!SaveDialog1->Execute())
         return;
     const std::string picked = SaveDialog1->FileName.toStdString();
-    setText(ui->txt_m2vFilePath, picked);
+    SetText(ui->txt_m2vFilePath, picked);
     const bool m2v = DerivedPaths::LowerExtension(picked) == ".m2v";
-    setText(ui->txt_ac3FilePath, DerivedPaths::WithExtension(picked, m2v ? ".ac3" : ".mp2"));
-    setText(ui->txt_VOBFilePath, DerivedPaths::RemuxedName(picked));
-    setText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));
+    SetText(ui->txt_ac3FilePath, DerivedPaths::WithExtension(picked, m2v ? ".ac3" : ".mp2"));
+    SetText(ui->txt_VOBFilePath, DerivedPaths::RemuxedName(picked));
+    SetText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));
 }
 
 void TFormTaskManager::btn_BrowseForAudioStreamClick()
 {
     TFileChooser *chooser = ui->chb_Demux->isChecked() ? SaveDialog1 : OpenDialog1;
     if (chooser == SaveDialog1)
-        prepare(chooser, ui->txt_ac3FilePath, QStringLiteral("VTS_01_1.ac3"), QStringLiteral("ac3"),
+        Prepare(chooser, ui->txt_ac3FilePath, QStringLiteral("VTS_01_1.ac3"), QStringLiteral("ac3"),
                 audioStreamFilter, msg_selectStreamDest);
     else
-        prepare(chooser, ui->txt_ac3FilePath, QString(), QStringLiteral("ac3"), audioStreamFilter,
+        Prepare(chooser, ui->txt_ac3FilePath, QString(), QStringLiteral("ac3"), audioStreamFilter,
                 msg_openStreamSource);
     if (chooser->Execute())
         ui->txt_ac3FilePath->setText(chooser->FileName);
@@ -502,27 +502,27 @@ void TFormTaskManager::btn_BrowseForAudioStreamClick()
 void TFormTaskManager::btn_BrowseForVobClick()
 {
     if (!ui->chb_remux->isChecked()) {
-        prepare(OpenDialog1, ui->txt_VOBFilePath, QString(), QStringLiteral("VOB"), vobFilter,
+        Prepare(OpenDialog1, ui->txt_VOBFilePath, QString(), QStringLiteral("VOB"), vobFilter,
                 msg_openVideoSource);
         if (!OpenDialog1->Execute())
             return;
         const std::string picked = OpenDialog1->FileName.toStdString();
-        setText(ui->txt_VOBFilePath, picked);
-        setText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));
-        importCellTimes(picked);
+        SetText(ui->txt_VOBFilePath, picked);
+        SetText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));
+        ImportCellTimes(picked);
         return;
     }
-    prepare(SaveDialog1, ui->txt_VOBFilePath, QStringLiteral("VTS_01_1.VOB"), QStringLiteral("VOB"),
+    Prepare(SaveDialog1, ui->txt_VOBFilePath, QStringLiteral("VTS_01_1.VOB"), QStringLiteral("VOB"),
             vobFilter, msg_selectRemuxedDest);
     if (!SaveDialog1->Execute())
         return;
     const std::string picked = SaveDialog1->FileName.toStdString();
-    if (picked == textOf(ui->txt_origVOBfilePath) &&
+    if (picked == TextOf(ui->txt_origVOBfilePath) &&
         MessageBox::Show(Msg(msg_remuxedSameNameWarning), MessageBox::Icon::Warning,
                          MessageBox::Buttons::YesNo) == MessageBox::Result::No)
         return;
-    setText(ui->txt_VOBFilePath, picked);
-    setText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));
+    SetText(ui->txt_VOBFilePath, picked);
+    SetText(ui->txt_DVDfolderPath, DerivedPaths::BareFolder(picked));
 }
 
 void TFormTaskManager::btn_BrowseForDVDClick()
@@ -530,7 +530,7 @@ void TFormTaskManager::btn_BrowseForDVDClick()
     TBrowseDialog chooser(this);
     chooser.Title = Msg(msg_selectDvdFolder);
     if (!ui->txt_DVDfolderPath->text().isEmpty())
-        chooser.Folder = textOf(ui->txt_DVDfolderPath);
+        chooser.Folder = TextOf(ui->txt_DVDfolderPath);
     if (chooser.Execute())
-        setText(ui->txt_DVDfolderPath, chooser.Folder);
+        SetText(ui->txt_DVDfolderPath, chooser.Folder);
 }

@@ -82,6 +82,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void setChapterBox(const std::string &text);
-    void importCellTimes(const std::string &path);
+    void SetChapterBox(const std::string &text);
+    void ImportCellTimes(const std::string &path);
 };
