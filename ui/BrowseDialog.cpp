@@ -20,7 +20,7 @@ QString ChildPath(const QString &parent, const QString &name)
 } // namespace
 
 TBrowseDialogWindow::TBrowseDialogWindow(const QString &title, const QString &startFolder, QWidget *parent)
-    : QDialog(parent), ui(new Ui::BrowseDialog)
+    : QDialog(parent), ui(std::make_unique<Ui::BrowseDialog>())
 {
     ui->setupUi(this);
     ui->lab_title->setText(title);
@@ -42,10 +42,7 @@ TBrowseDialogWindow::TBrowseDialogWindow(const QString &title, const QString &st
         SelectFolder(startFolder);
 }
 
-TBrowseDialogWindow::~TBrowseDialogWindow()
-{
-    delete ui;
-}
+TBrowseDialogWindow::~TBrowseDialogWindow() = default;
 
 QTreeWidgetItem *TBrowseDialogWindow::AddFolder(QTreeWidgetItem *parent, const QString &path,
                                                 const QString &name)

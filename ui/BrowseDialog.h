@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <memory>
 #include <string>
 
 class QTreeWidgetItem;
@@ -24,7 +25,7 @@ public:
     ~TBrowseDialogWindow() override;
 
     // The controls, by their names (ui->tree_folders, ui->btnOK, ...).
-    Ui::BrowseDialog *ui;
+    std::unique_ptr<Ui::BrowseDialog> ui;
 
     // Opens the tree down to the folder and selects it; false when there is no such folder.
     bool SelectFolder(const QString &path);

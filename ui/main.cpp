@@ -21,7 +21,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1)
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
 
@@ -78,7 +78,6 @@ TForm1::~TForm1()
     HideRowTip();
     delete rowTip;
     delete Tasks;
-    delete ui;
 }
 
 void TForm1::ConnectControls()

@@ -37,7 +37,7 @@ public:
     ~TForm1() override;
 
     // The controls, by their names (ui->ListView1, ui->btn_startTasks, ...).
-    Ui::TForm1 *ui;
+    std::unique_ptr<Ui::TForm1> ui;
 
     // Row pictures: ImageList1[0] running, [1] done, [2] failed.
     enum : int { ImageNone = -1, ImageRunning = 0, ImageDone = 1, ImageFailed = 2 };

@@ -31,7 +31,7 @@ std::string TFormOptions::SettingsFilePath()
     return Paths::ChangeFileExt(Paths::ProgramPath(), ".ini");
 }
 
-TFormOptions::TFormOptions(QWidget *owner) : QDialog(owner), ui(new Ui::TFormOptions)
+TFormOptions::TFormOptions(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFormOptions>())
 {
     ui->setupUi(this);
     QFont face = font();

@@ -128,7 +128,8 @@ void TFileChooser::accept()
 }
 
 TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
-    : QDialog(owner), ui(new Ui::TFormTaskManager), OpenDialog1(new TFileChooser(TFileChooser::Open, this)),
+    : QDialog(owner), ui(std::make_unique<Ui::TFormTaskManager>()),
+      OpenDialog1(new TFileChooser(TFileChooser::Open, this)),
       SaveDialog1(new TFileChooser(TFileChooser::Save, this)), Task(task)
 {
     ui->setupUi(this);
@@ -223,10 +224,7 @@ TFormTaskManager::TFormTaskManager(QWidget *owner, Ttask *task)
     disableUselessControls();
 }
 
-TFormTaskManager::~TFormTaskManager()
-{
-    delete ui;
-}
+TFormTaskManager::~TFormTaskManager() = default;
 
 void TFormTaskManager::showEvent(QShowEvent *event)
 {

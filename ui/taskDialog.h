@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <memory>
 #include <string>
 
 class Ttask;
@@ -48,7 +49,7 @@ public:
     ~TFormTaskManager() override;
 
     // The controls, by their names (ui->chb_Demux, ui->txt_m2vFilePath, ...).
-    Ui::TFormTaskManager *ui;
+    std::unique_ptr<Ui::TFormTaskManager> ui;
     TFileChooser *OpenDialog1;
     TFileChooser *SaveDialog1;
 
