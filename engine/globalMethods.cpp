@@ -31,7 +31,7 @@ TOutputSnapshot TakeOutputSnapshot(const std::string &path, bool isFolder)
     }
     for (size_t n = 1;; ++n) {
         const Fs::FileState state = Fs::StateOf(VobSetFile(path, n));
-        if (!state.Exists)
+        if (!state.exists)
             break;
         snapshot.VobSet.push_back(state);
     }

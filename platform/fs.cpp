@@ -69,14 +69,14 @@ FileState StateOf(const std::string &path)
     FileState state;
     if (path.empty() || ::stat(path.c_str(), &st) != 0)
         return state;
-    state.Exists = true;
-    state.Device = static_cast<uint64_t>(st.st_dev);
-    state.Inode = static_cast<uint64_t>(st.st_ino);
-    state.Size = static_cast<int64_t>(st.st_size);
-    state.ModifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
-    state.ModifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
-    state.ChangedSeconds = static_cast<int64_t>(st.st_ctim.tv_sec);
-    state.ChangedNanoseconds = static_cast<int64_t>(st.st_ctim.tv_nsec);
+    state.exists = true;
+    state.device = static_cast<uint64_t>(st.st_dev);
+    state.inode = static_cast<uint64_t>(st.st_ino);
+    state.size = static_cast<int64_t>(st.st_size);
+    state.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    state.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    state.changedSeconds = static_cast<int64_t>(st.st_ctim.tv_sec);
+    state.changedNanoseconds = static_cast<int64_t>(st.st_ctim.tv_nsec);
     return state;
 }
 

@@ -20,18 +20,18 @@ int64_t FileLength(const std::string &path);
 // One version of a file, as stat gives it (following links): its identity, size, and
 // modification and change times to the nanosecond. A write changes at least one of them,
 // unless it falls within the same tick of the file system's clock as the write before it
-// and keeps the size. Exists is false when the path cannot be stat'ed; no other field is set
-// then, so two such states compare equal.
+// and keeps the size. When the path cannot be stat'ed, exists is false and no other field is
+// set, so two such states compare equal.
 struct FileState
 {
-    bool Exists = false;
-    uint64_t Device = 0;
-    uint64_t Inode = 0;
-    int64_t Size = 0;
-    int64_t ModifiedSeconds = 0;
-    int64_t ModifiedNanoseconds = 0;
-    int64_t ChangedSeconds = 0;
-    int64_t ChangedNanoseconds = 0;
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
 
     bool operator==(const FileState &) const = default;
 };

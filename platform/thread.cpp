@@ -7,39 +7,39 @@ TThread::TThread() = default;
 
 TThread::~TThread()
 {
-    if (FStarted) {
+    if (started) {
         Terminate();
         WaitFor();
-        if (FHandle.joinable())
-            FHandle.join();
+        if (handle.joinable())
+            handle.join();
     }
 }
 
 void TThread::Start()
 {
-    if (FStarted)
+    if (started)
         return;
-    FStarted = true;
-    FHandle = std::thread([this] { ThreadProc(); });
+    started = true;
+    handle = std::thread([this] { ThreadProc(); });
 }
 
 void TThread::Terminate()
 {
     {
-        std::lock_guard lock(FTerminateMutex);
-        FTerminated.store(true);
+        std::lock_guard lock(terminateMutex);
+        terminated.store(true);
     }
-    FTerminateSignal.notify_all();
+    terminateSignal.notify_all();
 }
 
 void TThread::WaitFor()
 {
-    if (!FStarted)
+    if (!started)
         return;
     if (Delivery::IsMainThread())
-        Delivery::WaitServicing([this] { return FFinished.load(); });
-    else if (FHandle.joinable() && FHandle.get_id() != std::this_thread::get_id())
-        FHandle.join();
+        Delivery::WaitServicing([this] { return finished.load(); });
+    else if (handle.joinable() && handle.get_id() != std::this_thread::get_id())
+        handle.join();
 }
 
 int TThread::NicenessOf(TThreadPriority priority)
@@ -65,8 +65,8 @@ int TThread::NicenessOf(TThreadPriority priority)
 
 void TThread::SetPriority(TThreadPriority priority)
 {
-    FPriority.store(priority);
-    if (const pid_t tid = FThreadId.load())
+    currentPriority.store(priority);
+    if (const pid_t tid = threadId.load())
         Priority::SetThreadNiceness(tid, NicenessOf(priority));
 }
 
@@ -83,17 +83,17 @@ void TThread::Synchronize(const std::function<void()> &call)
 
 bool TThread::WaitForTerminate(std::chrono::steady_clock::duration timeout)
 {
-    std::unique_lock lock(FTerminateMutex);
-    FTerminateSignal.wait_for(lock, timeout, [this] { return FTerminated.load(); });
-    return FTerminated.load();
+    std::unique_lock lock(terminateMutex);
+    terminateSignal.wait_for(lock, timeout, [this] { return terminated.load(); });
+    return terminated.load();
 }
 
 void TThread::ThreadProc()
 {
     // Published before the priority is read, so a SetPriority() racing with the start is not lost.
     const pid_t tid = Priority::CurrentThreadId();
-    FThreadId.store(tid);
-    Priority::SetThreadNiceness(tid, NicenessOf(FPriority.load()));
+    threadId.store(tid);
+    Priority::SetThreadNiceness(tid, NicenessOf(currentPriority.load()));
     try {
         if (!Terminated())
             Execute();
@@ -105,7 +105,7 @@ void TThread::ThreadProc()
     } catch (...) {
         // An error of the end notification has nowhere to go: the thread is ending.
     }
-    FThreadId.store(0);
-    FFinished.store(true);
+    threadId.store(0);
+    finished.store(true);
     Delivery::NotifyWaiters();
 }

@@ -46,14 +46,14 @@ public:
 
     // Asks the body to stop; it looks at the flag at its own stop points. Any thread.
     void Terminate();
-    bool Terminated() const { return FTerminated.load(); }
+    bool Terminated() const { return terminated.load(); }
 
     // Blocks until the thread has ended (its end notification has run). On the main thread the
     // delivery is serviced meanwhile. Returns at once for a thread never started.
     void WaitFor();
-    bool Finished() const { return FFinished.load(); }
+    bool Finished() const { return finished.load(); }
 
-    TThreadPriority Priority() const { return FPriority.load(); }
+    TThreadPriority Priority() const { return currentPriority.load(); }
     // Applies at once to a running thread.
     void SetPriority(TThreadPriority priority);
 
@@ -80,12 +80,12 @@ protected:
 private:
     void ThreadProc();
 
-    std::atomic<bool> FTerminated{false};
-    std::atomic<bool> FFinished{false};
-    std::atomic<TThreadPriority> FPriority{tpNormal};
-    std::atomic<pid_t> FThreadId{0};
-    bool FStarted = false;
-    std::thread FHandle;
-    std::mutex FTerminateMutex;
-    std::condition_variable FTerminateSignal;
+    std::atomic<bool> terminated{false};
+    std::atomic<bool> finished{false};
+    std::atomic<TThreadPriority> currentPriority{tpNormal};
+    std::atomic<pid_t> threadId{0};
+    bool started = false;
+    std::thread handle;
+    std::mutex terminateMutex;
+    std::condition_variable terminateSignal;
 };

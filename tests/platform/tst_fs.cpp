@@ -90,10 +90,10 @@ private slots:
         QVERIFY(::utimensat(AT_FDCWD, path.toUtf8().constData(), old, 0) == 0);
 
         const Fs::FileState before = Fs::StateOf(path.toStdString());
-        QVERIFY(before.Exists);
-        QCOMPARE(before.Size, int64_t(5000));
-        QCOMPARE(before.ModifiedSeconds, int64_t(1000000000));
-        QCOMPARE(before.ModifiedNanoseconds, int64_t(123456789));
+        QVERIFY(before.exists);
+        QCOMPARE(before.size, int64_t(5000));
+        QCOMPARE(before.modifiedSeconds, int64_t(1000000000));
+        QCOMPARE(before.modifiedNanoseconds, int64_t(123456789));
         if (change == "read") {
             QCOMPARE(readFile(path), bytes);
         } else if (change == "rewrite") {
@@ -116,9 +116,9 @@ private slots:
 
     void fileStateOfWhatCannotBeStated()
     {
-        QVERIFY(!Fs::StateOf(P("missing")).Exists);
+        QVERIFY(!Fs::StateOf(P("missing")).exists);
         QVERIFY(Fs::StateOf(P("missing")) == Fs::StateOf(P("dangling")));
-        QVERIFY(!Fs::StateOf("").Exists);
+        QVERIFY(!Fs::StateOf("").exists);
         // A link is judged by the file it names.
         QVERIFY(Fs::StateOf(P("link")) == Fs::StateOf(P("file")));
     }

@@ -247,7 +247,7 @@ void TestRunRealTools::authorIntoFolderWithEarlierTitle()
     const Ttask task = *t;
     const std::string videoTs = task.DvdFolderPath + "/VIDEO_TS/";
     const Fs::FileState earlierTitle = Fs::StateOf(videoTs + "VTS_01_1.VOB");
-    QVERIFY(earlierTitle.Exists);
+    QVERIFY(earlierTitle.exists);
 
     TForm1 form;
     runInWindow(form, t);
