@@ -56,9 +56,9 @@ std::string TaskEntries(int index, const std::string &stamp)
     video.Quoted("/opt/quillfen/bbdmux").Quoted(vob).Bare("0xe0").Quoted(folder + "/video.m2v");
 
     std::string text = RunLog::TaskBannerEntry("", index) + "\r\n";
-    text += RunLog::StepStartEntry(stamp, Msg(msg_audioDemux) + "\r\n    " + audio.Text) + "\r\n";
+    text += RunLog::StepStartEntry(stamp, Msg(msg_audioDemux) + "\r\n    " + audio.text) + "\r\n";
     text += RunLog::StepEndEntry(Msg(msg_done), 12) + "\r\n";
-    text += RunLog::StepStartEntry(stamp, Msg(msg_videoDemux) + "\r\n    " + video.Text) + "\r\n";
+    text += RunLog::StepStartEntry(stamp, Msg(msg_videoDemux) + "\r\n    " + video.text) + "\r\n";
     text += RunLog::StepEndEntry(Msg(msg_done), 47) + "\r\n";
     text += RunLog::StepEndEntry(vob + Msg(msg_deleted), 47) + "\r\n";
     return text;

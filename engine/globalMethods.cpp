@@ -26,16 +26,16 @@ TOutputSnapshot TakeOutputSnapshot(const std::string &path, bool isFolder)
 {
     TOutputSnapshot snapshot;
     if (!isFolder) {
-        snapshot.File = Fs::StateOf(path);
+        snapshot.file = Fs::StateOf(path);
         return snapshot;
     }
     for (size_t n = 1;; ++n) {
         const Fs::FileState state = Fs::StateOf(VobSetFile(path, n));
         if (!state.exists)
             break;
-        snapshot.VobSet.push_back(state);
+        snapshot.vobSet.push_back(state);
     }
-    snapshot.VideoTsIfo = Fs::StateOf(path + "VIDEO_TS.IFO");
+    snapshot.videoTsIfo = Fs::StateOf(path + "VIDEO_TS.IFO");
     return snapshot;
 }
 

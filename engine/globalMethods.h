@@ -20,11 +20,11 @@ double GetVobSetSizeKB(const std::string &folder);
 struct TOutputSnapshot
 {
     // A file output.
-    Fs::FileState File;
+    Fs::FileState file;
     // A folder output: VTS_01_1.VOB, VTS_01_2.VOB, ... up to the first missing number, and
     // VIDEO_TS.IFO.
-    std::vector<Fs::FileState> VobSet;
-    Fs::FileState VideoTsIfo;
+    std::vector<Fs::FileState> vobSet;
+    Fs::FileState videoTsIfo;
 };
 
 // Notes the state of the file path, or (isFolder) of the VOB set and VIDEO_TS.IFO in the

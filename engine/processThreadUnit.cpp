@@ -12,19 +12,19 @@
 
 TCommandLine &TCommandLine::Quoted(const std::string &value)
 {
-    if (!Text.empty())
-        Text += ' ';
-    Text += '"' + value + '"';
-    Argv.push_back(value);
+    if (!text.empty())
+        text += ' ';
+    text += '"' + value + '"';
+    argv.push_back(value);
     return *this;
 }
 
 TCommandLine &TCommandLine::Bare(const std::string &value)
 {
-    if (!Text.empty())
-        Text += ' ';
-    Text += value;
-    Argv.push_back(value);
+    if (!text.empty())
+        text += ' ';
+    text += value;
+    argv.push_back(value);
     return *this;
 }
 
@@ -79,7 +79,7 @@ void TprocessThread::FetchTask(int i)
     DemuxExe = DemuxExePath;
     MuxExe = MuxExePath;
     AuthorExe = AuthorExePath;
-    VideoFormat = VideoStandard == "PAL" ? "PAL" : "NTSC";
+    videoFormat = VideoStandard == "PAL" ? "PAL" : "NTSC";
 }
 
 void TprocessThread::RunTask(const Ttask &t)
@@ -125,14 +125,14 @@ bool TprocessThread::StartAndWait(const TCommandLine &command)
     Synchronize([&] {
         std::vector<std::string> extra;
         if (!std::getenv("VIDEO_FORMAT"))
-            extra.push_back("VIDEO_FORMAT=" + VideoFormat);
-        pid = Process::Spawn(command.Argv, extra);
+            extra.push_back("VIDEO_FORMAT=" + videoFormat);
+        pid = Process::Spawn(command.argv, extra);
     });
     if (pid > 0) {
         Process::WaitForExit(pid);
         return true;
     }
-    const std::string text = Msg(msg_commandFailed) + command.Text;
+    const std::string text = Msg(msg_commandFailed) + command.text;
     Synchronize([&] { MessageBox::Show(text, MessageBox::Icon::Warning, MessageBox::Buttons::Ok); });
     return false;
 }
@@ -141,7 +141,7 @@ bool TprocessThread::RunCommand(const TCommandLine &command)
 {
     const bool started = StartAndWait(command);
     if (!started)
-        DoTaskError(command.Text + Msg(msg_commandAborted), TaskIndex);
+        DoTaskError(command.text + Msg(msg_commandAborted), TaskIndex);
     return started;
 }
 
@@ -160,13 +160,13 @@ bool TprocessThread::CheckFreeSpace(const std::string &source, const std::string
 
 bool TprocessThread::CheckFileSize(const std::string &path, double expectedKB, double tolerance)
 {
-    return CheckSize(msg_fileSizeMismatch, GetWrittenFileSizeKB(path, OutputBefore.File), expectedKB,
+    return CheckSize(msg_fileSizeMismatch, GetWrittenFileSizeKB(path, outputBefore.file), expectedKB,
                      tolerance);
 }
 
 bool TprocessThread::CheckFolderSize(const std::string &path, double expectedKB, double tolerance)
 {
-    return CheckSize(msg_videoTsSizeMismatch, GetWrittenVobSetSizeKB(path + "/", OutputBefore.VobSet),
+    return CheckSize(msg_videoTsSizeMismatch, GetWrittenVobSetSizeKB(path + "/", outputBefore.vobSet),
                      expectedKB, tolerance);
 }
 
@@ -193,31 +193,31 @@ bool TprocessThread::InputExists(const std::string &path)
 TprocessThread::TToolRunOutcome TprocessThread::ToolRun(const TToolRun &run)
 {
     // Set before the step-start event: its handler starts the progress measure from them.
-    ExpectedSizeKB = run.ExpectedSizeKB;
-    WatchPath = run.WatchPath;
-    WatchIsFolder = run.WatchIsFolder;
-    DoStepStart(Msg(run.StepText) + "\r\n    " + run.Command.Text, TaskIndex);
+    ExpectedSizeKB = run.expectedSizeKB;
+    WatchPath = run.watchPath;
+    WatchIsFolder = run.watchIsFolder;
+    DoStepStart(Msg(run.stepText) + "\r\n    " + run.command.text, TaskIndex);
     // A tool that fails before it opens its output leaves what an earlier run wrote there.
-    OutputBefore = TakeOutputSnapshot(WatchPath, WatchIsFolder);
-    const bool started = RunCommand(run.Command);
+    outputBefore = TakeOutputSnapshot(WatchPath, WatchIsFolder);
+    const bool started = RunCommand(run.command);
     DoStepEnd(Msg(msg_done), TaskIndex);
     if (!started)
         return {};
 
     bool held = true;
-    if (run.Tolerance)
-        held = WatchIsFolder ? CheckFolderSize(WatchPath, ExpectedSizeKB, *run.Tolerance)
-                             : CheckFileSize(WatchPath, ExpectedSizeKB, *run.Tolerance);
-    if (run.WritesVideoTsIfo) {
+    if (run.tolerance)
+        held = WatchIsFolder ? CheckFolderSize(WatchPath, ExpectedSizeKB, *run.tolerance)
+                             : CheckFileSize(WatchPath, ExpectedSizeKB, *run.tolerance);
+    if (run.writesVideoTsIfo) {
         // The tool's exit status is not looked at, so a table of contents that was never
         // written shows only here; one left from an earlier run counts as missing.
         const std::string ifo = WatchPath + "VIDEO_TS.IFO";
-        if (!Fs::FileExists(ifo) || !ChangedSince(ifo, OutputBefore.VideoTsIfo)) {
+        if (!Fs::FileExists(ifo) || !ChangedSince(ifo, outputBefore.videoTsIfo)) {
             DoTaskError(ifo + Msg(msg_fileDoesntExist), TaskIndex);
             return {};
         }
     }
-    return {.StepGoesOn = !Terminated(), .OutputHeld = held};
+    return {.stepGoesOn = !Terminated(), .outputHeld = held};
 }
 
 bool TprocessThread::RunStep(const std::vector<TToolRun> &runs, bool deleteUsed,
@@ -226,9 +226,9 @@ bool TprocessThread::RunStep(const std::vector<TToolRun> &runs, bool deleteUsed,
     bool outputsHeld = true;
     for (const TToolRun &run : runs) {
         const TToolRunOutcome outcome = ToolRun(run);
-        if (!outcome.StepGoesOn)
+        if (!outcome.stepGoesOn)
             return false;
-        outputsHeld = outputsHeld && outcome.OutputHeld;
+        outputsHeld = outputsHeld && outcome.outputHeld;
     }
     // An output that the program itself reported as wrong never costs the user the file it
     // came from.
@@ -255,16 +255,16 @@ bool TprocessThread::Demux(const Ttask &t)
     TCommandLine audio, video;
     audio.Quoted(DemuxExe).Quoted(t.SourceVobPath).Bare("0xbd").Quoted(t.AudioStreamPath).Bare("0x80");
     video.Quoted(DemuxExe).Quoted(t.SourceVobPath).Bare("0xe0").Quoted(t.VideoStreamPath);
-    return RunStep({{.StepText = msg_audioDemux,
-                     .Command = audio,
-                     .ExpectedSizeKB = BaseSizeKB * 0.065,
-                     .WatchPath = t.AudioStreamPath,
-                     .Tolerance = 60},
-                    {.StepText = msg_videoDemux,
-                     .Command = video,
-                     .ExpectedSizeKB = BaseSizeKB * 0.9,
-                     .WatchPath = t.VideoStreamPath,
-                     .Tolerance = 5}},
+    return RunStep({{.stepText = msg_audioDemux,
+                     .command = audio,
+                     .expectedSizeKB = BaseSizeKB * 0.065,
+                     .watchPath = t.AudioStreamPath,
+                     .tolerance = 60},
+                    {.stepText = msg_videoDemux,
+                     .command = video,
+                     .expectedSizeKB = BaseSizeKB * 0.9,
+                     .watchPath = t.VideoStreamPath,
+                     .tolerance = 5}},
                    t.DeleteSourceVob, {t.SourceVobPath});
 }
 
@@ -280,11 +280,11 @@ bool TprocessThread::Remux(const Ttask &t)
     TCommandLine remux;
     remux.Quoted(MuxExe).Bare("-f").Bare("8").Bare("-V").Bare("-o").Quoted(t.RemuxedVobPath);
     remux.Quoted(t.VideoStreamPath).Quoted(t.AudioStreamPath);
-    return RunStep({{.StepText = msg_remux,
-                     .Command = remux,
-                     .ExpectedSizeKB = BaseSizeKB,
-                     .WatchPath = t.RemuxedVobPath,
-                     .Tolerance = 5}},
+    return RunStep({{.stepText = msg_remux,
+                     .command = remux,
+                     .expectedSizeKB = BaseSizeKB,
+                     .watchPath = t.RemuxedVobPath,
+                     .tolerance = 5}},
                    t.DeleteStreams, {t.VideoStreamPath, t.AudioStreamPath});
 }
 
@@ -305,18 +305,18 @@ bool TprocessThread::Author(const Ttask &t)
     contents.Quoted(AuthorExe).Bare("-o").Quoted(t.DvdFolderPath).Bare("-T");
     // Both runs write the same folder, so the table of contents is watched as the title was.
     const std::string videoTs = t.DvdFolderPath + "/VIDEO_TS/";
-    return RunStep({{.StepText = msg_titleAuthoring,
-                     .Command = title,
-                     .ExpectedSizeKB = BaseSizeKB,
-                     .WatchPath = videoTs,
-                     .WatchIsFolder = true,
-                     .Tolerance = 5},
-                    {.StepText = msg_folderAuthoring,
-                     .Command = contents,
-                     .ExpectedSizeKB = BaseSizeKB,
-                     .WatchPath = videoTs,
-                     .WatchIsFolder = true,
-                     .Tolerance = std::nullopt,
-                     .WritesVideoTsIfo = true}},
+    return RunStep({{.stepText = msg_titleAuthoring,
+                     .command = title,
+                     .expectedSizeKB = BaseSizeKB,
+                     .watchPath = videoTs,
+                     .watchIsFolder = true,
+                     .tolerance = 5},
+                    {.stepText = msg_folderAuthoring,
+                     .command = contents,
+                     .expectedSizeKB = BaseSizeKB,
+                     .watchPath = videoTs,
+                     .watchIsFolder = true,
+                     .tolerance = std::nullopt,
+                     .writesVideoTsIfo = true}},
                    t.DeleteRemuxedVob, {t.RemuxedVobPath});
 }

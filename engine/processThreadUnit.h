@@ -14,14 +14,14 @@
 // A worker event: Sender (the worker), Msg and the index of the task it concerns.
 using TTaskEvent = std::function<void(TObject *Sender, const std::string &Msg, int32_t TaskIndex)>;
 
-// One tool run's command line, built once in two forms: Text, the exact line shown in the step
+// One tool run's command line, built once in two forms: text, the exact line shown in the step
 // message and the log (quoted arguments in double quotes, one blank between arguments), and
-// Argv, the same arguments unquoted, from which the tool is started. The text is never split
+// argv, the same arguments unquoted, from which the tool is started. The text is never split
 // again, so no path can change what runs.
 struct TCommandLine
 {
-    std::string Text;
-    std::vector<std::string> Argv;
+    std::string text;
+    std::vector<std::string> argv;
 
     TCommandLine &Quoted(const std::string &value);
     TCommandLine &Bare(const std::string &value);
@@ -77,7 +77,7 @@ public:
     std::string MuxExe;
     std::string AuthorExe;
     // The tools' VIDEO_FORMAT when the environment has none: "PAL" or "NTSC", from VideoStandard.
-    std::string VideoFormat;
+    std::string videoFormat;
 
     // The thread runs at the lowest priority; CreateSuspended false starts it at once.
     TprocessThread(bool CreateSuspended, TAllTask *tasks);
@@ -104,38 +104,38 @@ protected:
     bool RunCommand(const TCommandLine &command);
     bool CheckFreeSpace(const std::string &source, const std::string &destination);
     // The output-size checks, run on WatchPath after its tool run: a file of the output that
-    // is still as OutputBefore noted it counts as absent (0 KB).
+    // is still as outputBefore noted it counts as absent (0 KB).
     bool CheckFileSize(const std::string &path, double expectedKB, double tolerance);
     bool CheckFolderSize(const std::string &path, double expectedKB, double tolerance);
 
 private:
-    // One tool run of a step. ExpectedSizeKB, WatchPath and WatchIsFolder become the worker's
-    // fields of the same names for the run.
+    // One tool run of a step. expectedSizeKB, watchPath and watchIsFolder become the worker's
+    // ExpectedSizeKB, WatchPath and WatchIsFolder for the run.
     struct TToolRun
     {
-        MsgId StepText;
-        TCommandLine Command;
-        double ExpectedSizeKB = 0;
-        std::string WatchPath;
-        bool WatchIsFolder = false;
+        MsgId stepText;
+        TCommandLine command;
+        double expectedSizeKB = 0;
+        std::string watchPath;
+        bool watchIsFolder = false;
         // The size check after the run, at this tolerance in percent: CheckFolderSize for a
         // folder, CheckFileSize otherwise. Empty: no size check.
-        std::optional<double> Tolerance;
+        std::optional<double> tolerance;
         // The run writes the folder's VIDEO_TS.IFO: one missing, or left from an earlier run,
         // ends the step.
-        bool WritesVideoTsIfo = false;
+        bool writesVideoTsIfo = false;
     };
     struct TToolRunOutcome
     {
         // False when the tool could not be started, VIDEO_TS.IFO was not written or a stop
         // was seen: the step ends at once.
-        bool StepGoesOn = false;
+        bool stepGoesOn = false;
         // No check after the run found the output short.
-        bool OutputHeld = false;
+        bool outputHeld = false;
     };
 
     // WatchPath as it was just before the last tool run started.
-    TOutputSnapshot OutputBefore;
+    TOutputSnapshot outputBefore;
 
     // The body of both size checks: raises the shortfall, starting with the mismatch text.
     bool CheckSize(MsgId mismatch, double actualKB, double expectedKB, double tolerance);

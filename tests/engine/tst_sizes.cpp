@@ -121,7 +121,7 @@ private slots:
         }
         const std::string folder = dir.path().toStdString() + "/";
         const TOutputSnapshot snapshot = TakeOutputSnapshot(folder, true);
-        QCOMPARE(snapshot.VobSet.size(), size_t(before.size()));
+        QCOMPARE(snapshot.vobSet.size(), size_t(before.size()));
         for (const QString &f : run) {
             const QString path = dir.filePath(f.section(':', 0, 0));
             if (f.section(':', 1) == "-")
@@ -129,7 +129,7 @@ private slots:
             else
                 Write(path, f.section(':', 1).toLongLong());
         }
-        QCOMPARE(GetWrittenVobSetSizeKB(folder + "/", snapshot.VobSet), kilobytes);
+        QCOMPARE(GetWrittenVobSetSizeKB(folder + "/", snapshot.vobSet), kilobytes);
     }
 
     void freeSpace_data()
