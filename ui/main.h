@@ -49,7 +49,7 @@ public:
     double StepStartTime = 0;
     // The same moment on the steady clock, from which a step end counts its seconds: the wall
     // clock jumps at daylight-saving changes and when the time is set.
-    std::chrono::steady_clock::time_point StepStartClock;
+    std::chrono::steady_clock::time_point stepStartClock;
     // Created with the window and never replaced.
     TAllTask *Tasks = nullptr;
     // The worker of the current or latest run and the progress thread of the current or latest
@@ -131,7 +131,7 @@ private:
 
     // main_run.cpp: the workers of earlier runs and the progress threads of earlier tool runs.
     // They are released once they have ended, never waited for.
-    std::vector<TThread *> RetiredThreads;
+    std::vector<TThread *> retiredThreads;
     void ReleaseFinishedThreads();
     // For the destructor: releases every thread once no run is going on; during a run nothing
     // is touched, since the worker may stay blocked on a tool for long.

@@ -52,7 +52,7 @@ void TForm1::StartTasks()
 
     ReleaseFinishedThreads();
     if (ProcessThread)
-        RetiredThreads.push_back(ProcessThread);
+        retiredThreads.push_back(ProcessThread);
     ProcessThread = new TprocessThread(true, Tasks);
     ProcessThread->OnTaskError = [this](TObject *, const std::string &msg, int index) {
         ProcessTaskError(ProcessThread, msg, index);
@@ -66,7 +66,9 @@ void TForm1::StartTasks()
     ProcessThread->OnTaskStart = [this](TObject *, const std::string &msg, int index) {
         ProcessTaskStart(ProcessThread, msg, index);
     };
-    ProcessThread->OnTerminate = [this](TObject *sender) { ProcessTerminate(static_cast<TThread *>(sender)); };
+    ProcessThread->OnTerminate = [this](TObject *sender) {
+        ProcessTerminate(static_cast<TThread *>(sender));
+    };
     ProcessThread->Start();
 }
 
@@ -104,7 +106,8 @@ void TForm1::ProcessTaskStart(TprocessThread *, const std::string &Msg, int Task
     if (QTreeWidgetItem *row = RowItem(TaskIndex))
         SetItemImageIndex(row, ImageRunning);
     if (TaskIndex > 0)
-        if (QTreeWidgetItem *previous = RowItem(TaskIndex - 1); previous && ItemImageIndex(previous) != ImageFailed)
+        if (QTreeWidgetItem *previous = RowItem(TaskIndex - 1);
+            previous && ItemImageIndex(previous) != ImageFailed)
             SetItemImageIndex(previous, ImageDone);
     UpdateButtons();
     RunLog::Append(LogFile, RunLog::TaskBannerEntry(Msg, TaskIndex));
@@ -116,7 +119,7 @@ void TForm1::ProcessStepStart(TprocessThread *, const std::string &Msg, int)
     ui->lab_statusText->setText(QString::fromStdString(Msg.substr(0, lineEnd)));
     RunLog::Append(LogFile, RunLog::StepStartEntry(RunLog::DateTimeStamp(QDateTime::currentDateTime()), Msg));
     StepStartTime = Now();
-    StepStartClock = std::chrono::steady_clock::now();
+    stepStartClock = std::chrono::steady_clock::now();
     ui->ProgressBar1->SetProgress(0);
     ui->ProgressBar1->show();
 
@@ -124,7 +127,7 @@ void TForm1::ProcessStepStart(TprocessThread *, const std::string &Msg, int)
     // its last measure, so it is released once it has ended, never waited for here.
     ReleaseFinishedThreads();
     if (ProgressThread)
-        RetiredThreads.push_back(ProgressThread);
+        retiredThreads.push_back(ProgressThread);
     ProgressThread = new TprogressThread(ProcessThread->WatchPath, ProcessThread->ExpectedSizeKB,
                                          ProcessThread->WatchIsFolder);
     // A thread told to stop delivers its end (and perhaps a last measure) a moment later, possibly
@@ -149,7 +152,8 @@ void TForm1::ProcessStepEnd(TprocessThread *, const std::string &Msg, int)
     ui->ProgressBar1->SetProgress(0);
     ui->lab_statusText->clear();
     const qint64 elapsed =
-        StepStartTime != 0 ? RunLog::ElapsedWholeSeconds(std::chrono::steady_clock::now() - StepStartClock) : -1;
+        StepStartTime != 0 ? RunLog::ElapsedWholeSeconds(std::chrono::steady_clock::now() - stepStartClock)
+                           : -1;
     RunLog::Append(LogFile, RunLog::StepEndEntry(Msg, elapsed));
 }
 
@@ -218,7 +222,9 @@ void TForm1::ProgressChange(TprogressThread *Sender, int Percent)
     ui->ProgressBar1->SetProgress(Percent);
 }
 
-void TForm1::ProgressTerminate(TThread *) {}
+void TForm1::ProgressTerminate(TThread *)
+{
+}
 
 bool TForm1::ShutdownComputer(std::uint32_t)
 {
@@ -228,7 +234,7 @@ bool TForm1::ShutdownComputer(std::uint32_t)
 
 void TForm1::ReleaseFinishedThreads()
 {
-    std::erase_if(RetiredThreads, [](TThread *thread) {
+    std::erase_if(retiredThreads, [](TThread *thread) {
         if (!thread->Finished())
             return false;
         delete thread;
@@ -243,15 +249,15 @@ void TForm1::ReleaseThreads()
     // The worker has delivered its end; every progress thread has been told to stop and ends
     // after at most one measure. Their last calls are serviced while waiting.
     if (ProgressThread)
-        RetiredThreads.push_back(ProgressThread);
+        retiredThreads.push_back(ProgressThread);
     if (ProcessThread)
-        RetiredThreads.push_back(ProcessThread);
+        retiredThreads.push_back(ProcessThread);
     ProgressThread = nullptr;
     ProcessThread = nullptr;
-    for (TThread *thread : RetiredThreads) {
+    for (TThread *thread : retiredThreads) {
         thread->Terminate();
         thread->WaitFor();
         delete thread;
     }
-    RetiredThreads.clear();
+    retiredThreads.clear();
 }
