@@ -1,1 +1,0 @@
-// Keeps the support libraries non-empty before they have helpers of their own.

@@ -1,2 +1,0 @@
-# The test reaches the controls through the generated ui_main.h of the windows library.
-set_target_properties(tst_main PROPERTIES AUTOUIC OFF)
