@@ -1,161 +1,95 @@
 #include "engine/language.h"
-#include "engine/processThreadUnit.h"
 #include "engine/settings.h"
 #include "engine/task.h"
-#include "platform/messagebox.h"
-#include "support/core/fixture.h"
+#include "support/core/taskbuilder.h"
+#include "support/core/workerrun.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
 
 // Whole tasks through the worker with the real tools: bbdmux, mplex and dvdauthor. VIDEO_FORMAT
 // is taken out of the environment, so dvdauthor's table of contents works only if the worker
 // passes the video standard itself.
 namespace {
 
-struct Recorded
-{
-    std::string kind; // task, start, end, error, box
-    std::string msg;
-    int index;
-};
-
-// The first line of a step message is its step text; the command line follows on the second.
-std::string firstLine(const std::string &text)
-{
-    return text.substr(0, text.find("\r\n"));
-}
-
-class Run
-{
-public:
-    explicit Run(TAllTask &tasks) : worker(true, &tasks)
-    {
-        auto record = [this](const char *kind) {
-            return [this, kind](TObject *, const std::string &msg, int32_t index) {
-                events.push_back({kind, msg, index});
-            };
-        };
-        worker.OnTaskStart = record("task");
-        worker.OnStepStart = record("start");
-        worker.OnStepEnd = record("end");
-        worker.OnTaskError = record("error");
-        worker.OnTerminate = [this](TObject *) { ended = true; };
-        previousBoxHandler =
-            MessageBox::SetHandler([this](const std::string &text, MessageBox::Icon, MessageBox::Buttons) {
-                events.push_back({"box", text, -1});
-                return MessageBox::Result::Ok;
-            });
-    }
-    ~Run() { MessageBox::SetHandler(previousBoxHandler); }
-
-    // The tools run for a few seconds each; the limit only guards against a hang.
-    bool execute()
-    {
-        worker.Start();
-        return QTest::qWaitFor([this] { return ended; }, 300000);
-    }
-
-    // "start <step text>", "end <message>", "error <first line>", "task <index>".
-    QStringList summary() const
-    {
-        QStringList lines;
-        for (const Recorded &e : events) {
-            if (e.kind == "task")
-                lines << QStringLiteral("task %1").arg(e.index);
-            else
-                lines << QString::fromStdString(e.kind + " " + (e.kind == "end" ? e.msg : firstLine(e.msg)));
-        }
-        return lines;
-    }
-
-    std::vector<Recorded> events;
-    bool ended = false;
-    TprocessThread worker;
-
-private:
-    MessageBox::Handler previousBoxHandler;
-};
-
 QString q(const std::string &s)
 {
     return QString::fromStdString(s);
 }
+
+// Compared as one text, so a mismatch prints both lists whole.
+#define COMPARE_LINES(actual, expected) QCOMPARE(q(Join(actual)), q(Join(expected)))
+
+// The tools run for a few seconds each; the limit only guards against a hang.
+constexpr int kWait = 300000;
 
 } // namespace
 
 class TestE2eRealTools : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir;
 
-    // A task over a fresh fixture in its own folder (with a blank in its name, which must reach
-    // the tools as part of one argument), every step and every delete switch on.
-    Ttask *makeTask(const QString &name, bool withAudio)
+    std::unique_ptr<WorkerRun> run;
+
+    // Runs the real tools over a task on a fresh fixture in a folder with a blank in its name
+    // (which must reach the tools as part of one argument), every step and every delete switch
+    // on, until the run has ended; returns the task.
+    Ttask runTask(bool withAudio)
     {
-        const QString folder = dir.filePath(name + " run");
-        if (!QDir().mkpath(folder))
-            return nullptr;
-        auto *t = new Ttask;
-        t->SourceVobPath = (folder + "/source.vob").toStdString();
-        t->VideoStreamPath = (folder + "/video.m2v").toStdString();
-        t->AudioStreamPath = (folder + "/audio.ac3").toStdString();
-        t->RemuxedVobPath = (folder + "/remuxed.vob").toStdString();
-        t->DvdFolderPath = (folder + "/dvd").toStdString();
-        t->Chapters = "00:00:00,00:00:05";
-        t->DeleteSourceVob = t->DeleteStreams = t->DeleteRemuxedVob = true;
-        QString error;
-        if (!Fixture::MakeDvdProgramStream(q(t->SourceVobPath), withAudio, &error)) {
-            qWarning("%s", qPrintable(error));
-            delete t;
-            return nullptr;
+        Ttask *t = TaskBuilder(QString::fromStdString(run->Path("my run")), QStringLiteral("VTS_01_1"))
+                       .Chapters("00:00:00,00:00:05")
+                       .DeleteSource()
+                       .DeleteStreams()
+                       .DeleteRemuxed()
+                       .ProgramStreamSource(QUILLFEN_FFMPEG, withAudio)
+                       .New();
+        run->tasks.Add(t);
+        const Ttask task = *t;
+        if (!QTest::currentTestFailed()) {
+            run->Start();
+            [&] { QVERIFY(run->WaitEnded(kWait)); }();
         }
-        return t;
+        return task;
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
         qunsetenv("VIDEO_FORMAT");
-        DemuxExePath = QUILLFEN_BBDMUX;
-        MuxExePath = QUILLFEN_MPLEX;
-        AuthorExePath = QUILLFEN_DVDAUTHOR;
-        VideoStandard = "PAL";
-        QVERIFY2(!MuxExePath.empty() && !AuthorExePath.empty(), "mplex and dvdauthor must be installed");
+        QVERIFY2(!QStringLiteral(QUILLFEN_MPLEX).isEmpty() && !QStringLiteral(QUILLFEN_DVDAUTHOR).isEmpty(),
+                 "mplex and dvdauthor must be installed");
     }
+    void init() { run = std::make_unique<WorkerRun>(QUILLFEN_BBDMUX, QUILLFEN_MPLEX, QUILLFEN_DVDAUTHOR); }
+    void cleanup() { run.reset(); }
 
     void wholeTask()
     {
-        TAllTask tasks;
-        Ttask *t = makeTask("whole", true);
-        QVERIFY(t);
-        tasks.Add(t);
-        const Ttask task = *t;
-        Run run(tasks);
-        QVERIFY(run.execute());
+        const Ttask task = runTask(true);
+        if (QTest::currentTestFailed())
+            return;
 
-        const QStringList expected{
+        const std::vector<std::string> expected{
             "task 0",
-            "start " + q(Msg(msg_audioDemux)),
-            "end " + q(Msg(msg_done)),
-            "start " + q(Msg(msg_videoDemux)),
-            "end " + q(Msg(msg_done)),
-            "end " + q(task.SourceVobPath + Msg(msg_deleted)),
-            "start " + q(Msg(msg_remux)),
-            "end " + q(Msg(msg_done)),
-            "end " + q(task.VideoStreamPath + Msg(msg_deleted)),
-            "end " + q(task.AudioStreamPath + Msg(msg_deleted)),
-            "start " + q(Msg(msg_titleAuthoring)),
-            "end " + q(Msg(msg_done)),
-            "start " + q(Msg(msg_folderAuthoring)),
-            "end " + q(Msg(msg_done)),
-            "end " + q(task.RemuxedVobPath + Msg(msg_deleted)),
+            "start " + Msg(msg_audioDemux),
+            "end " + Msg(msg_done),
+            "start " + Msg(msg_videoDemux),
+            "end " + Msg(msg_done),
+            "end " + task.SourceVobPath + Msg(msg_deleted),
+            "start " + Msg(msg_remux),
+            "end " + Msg(msg_done),
+            "end " + task.VideoStreamPath + Msg(msg_deleted),
+            "end " + task.AudioStreamPath + Msg(msg_deleted),
+            "start " + Msg(msg_titleAuthoring),
+            "end " + Msg(msg_done),
+            "start " + Msg(msg_folderAuthoring),
+            "end " + Msg(msg_done),
+            "end " + task.RemuxedVobPath + Msg(msg_deleted),
         };
-        QCOMPARE(run.summary(), expected);
-        for (const Recorded &e : run.events)
+        COMPARE_LINES(run->Summary(), expected);
+        for (const WorkerRun::Event &e : run->events)
             QCOMPARE(e.index, 0);
 
         const QString videoTs = q(task.DvdFolderPath) + "/VIDEO_TS/";
@@ -170,26 +104,24 @@ private slots:
     // source stays although its delete switch is on.
     void sourceWithoutAudio()
     {
-        TAllTask tasks;
-        Ttask *t = makeTask("silent", false);
-        QVERIFY(t);
-        tasks.Add(t);
-        const Ttask task = *t;
-        Run run(tasks);
-        QVERIFY(run.execute());
+        const Ttask task = runTask(false);
+        if (QTest::currentTestFailed())
+            return;
 
-        const QStringList summary = run.summary();
-        const QStringList demux{
+        const std::vector<std::string> summary = run->Summary();
+        const std::string sizeMismatch = Msg(msg_fileSizeMismatch);
+        const std::vector<std::string> demux{
             "task 0",
-            "start " + q(Msg(msg_audioDemux)),
-            "end " + q(Msg(msg_done)),
-            "error " + q(firstLine(Msg(msg_fileSizeMismatch))),
-            "start " + q(Msg(msg_videoDemux)),
-            "end " + q(Msg(msg_done)),
+            "start " + Msg(msg_audioDemux),
+            "end " + Msg(msg_done),
+            "error " + sizeMismatch.substr(0, sizeMismatch.find("\r\n")),
+            "start " + Msg(msg_videoDemux),
+            "end " + Msg(msg_done),
         };
-        QCOMPARE(summary.mid(0, demux.size()), demux);
+        QVERIFY(summary.size() >= demux.size());
+        COMPARE_LINES(std::vector<std::string>(summary.begin(), summary.begin() + demux.size()), demux);
         // Nothing measured: the actual size is written as no digits, then the expected size.
-        const QString audioError = q(run.events[3].msg);
+        const QString audioError = q(run->events[3].msg);
         QVERIFY2(audioError.contains("=  Ko/") && audioError.endsWith(" Ko (60 %) )"),
                  qPrintable(audioError));
 
@@ -197,8 +129,8 @@ private slots:
         QVERIFY(QFileInfo(q(task.AudioStreamPath)).isFile());
         QCOMPARE(QFileInfo(q(task.AudioStreamPath)).size(), 0);
         QVERIFY(QFileInfo(q(task.VideoStreamPath)).size() > 0);
-        for (const QString &line : summary)
-            QVERIFY2(!line.endsWith(q(Msg(msg_deleted))), qPrintable(line));
+        for (const std::string &line : summary)
+            QVERIFY2(!q(line).endsWith(q(Msg(msg_deleted))), line.c_str());
     }
 };
 

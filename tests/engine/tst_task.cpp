@@ -1,15 +1,9 @@
 #include "engine/task.h"
+#include "support/core/taskbuilder.h"
 
 #include <QtTest>
 
 namespace {
-
-Ttask *Named(const std::string &source)
-{
-    auto *t = new Ttask;
-    t->SourceVobPath = source;
-    return t;
-}
 
 QStringList Sources(const TAllTask &list)
 {
@@ -38,7 +32,7 @@ private slots:
     void copySharesNothing()
     {
         TAllTask list;
-        list.Add(Named("/a.vob"));
+        list.Add(TaskBuilder("/", "a").New());
         list.Items[0]->Chapters = "00:00:00.000";
         list.Items[0]->DeleteStreams = true;
 
@@ -60,9 +54,9 @@ private slots:
     {
         QTest::addColumn<int>("deleteIndex"); // -1: Clear
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("delete first") << 0 << QStringList{"B", "C"};
-        QTest::newRow("delete last") << 2 << QStringList{"A", "B"};
-        QTest::newRow("delete middle") << 1 << QStringList{"A", "C"};
+        QTest::newRow("delete first") << 0 << QStringList{"/B.vob", "/C.vob"};
+        QTest::newRow("delete last") << 2 << QStringList{"/A.vob", "/B.vob"};
+        QTest::newRow("delete middle") << 1 << QStringList{"/A.vob", "/C.vob"};
         QTest::newRow("clear") << -1 << QStringList{};
     }
     void listOperations()
@@ -73,7 +67,7 @@ private slots:
         TAllTask list;
         QCOMPARE(list.Count(), 0);
         for (const char *s : {"A", "B", "C"})
-            list.Add(Named(s));
+            list.Add(TaskBuilder("/", s).New());
         QCOMPARE(list.Count(), 3);
         if (deleteIndex < 0)
             list.Clear();
@@ -83,8 +77,8 @@ private slots:
         QCOMPARE(Sources(list), expected);
 
         // A task added afterwards gets the next index.
-        list.Add(Named("D"));
-        QCOMPARE(list.Items.back()->SourceVobPath, std::string("D"));
+        list.Add(TaskBuilder("/", "D").New());
+        QCOMPARE(list.Items.back()->SourceVobPath, std::string("/D.vob"));
         QCOMPARE(list.Count(), expected.size() + 1);
     }
 };

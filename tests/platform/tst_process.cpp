@@ -1,24 +1,10 @@
 #include "platform/process.h"
+#include "support/core/faketool.h"
 
 #include <QtTest>
 #include <cerrno>
+#include <memory>
 #include <sys/wait.h>
-
-namespace {
-
-// The fake tool's log: one line per start, fields separated by \x1f.
-QList<QByteArrayList> ReadLog(const QString &path)
-{
-    QList<QByteArrayList> out;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (!line.isEmpty())
-                out << line.split('\x1f');
-    return out;
-}
-
-} // namespace
 
 class TestProcess : public QObject
 {
@@ -26,14 +12,10 @@ class TestProcess : public QObject
 
 private:
     QTemporaryDir dir;
+    std::unique_ptr<FakeTool> tool;
 
 private slots:
-    void init()
-    {
-        QFile::remove(dir.filePath("log"));
-        qputenv("FAKETOOL_LOG", dir.filePath("log").toUtf8());
-        qputenv("FAKETOOL_CONTROL", dir.filePath("control").toUtf8());
-    }
+    void init() { tool = std::make_unique<FakeTool>(dir.path()); }
 
     // Each argv item reaches the program as it was given: no shell, no splitting, no quoting.
     void argumentsArriveUnchanged_data()
@@ -57,11 +39,14 @@ private slots:
         QVERIFY(pid > 0);
         QCOMPARE(error, 0);
         Process::WaitForExit(pid);
-        const auto log = ReadLog(dir.filePath("log"));
-        QCOMPARE(log.size(), 1);
-        QCOMPARE(log[0].mid(5), (QByteArrayList{argument, "0xe0", QByteArray::fromStdString(out)}));
-        QCOMPARE(log[0][2], QByteArray("own"));  // a session of its own
-        QCOMPARE(log[0][3], QByteArray("null")); // no input
+        const auto starts = tool->starts();
+        QCOMPARE(starts.size(), std::size_t(1));
+        QCOMPARE(starts[0].args.size(), std::size_t(3));
+        QCOMPARE(QByteArray::fromStdString(starts[0].args[0]), argument);
+        QCOMPARE(starts[0].args[1], std::string("0xe0"));
+        QCOMPARE(starts[0].args[2], out);
+        QCOMPARE(starts[0].session, std::string("own"));    // a session of its own
+        QCOMPARE(starts[0].stdinKind, std::string("null")); // no input
     }
 
     void cannotStart_data()
@@ -115,9 +100,9 @@ private slots:
         qunsetenv("VIDEO_FORMAT");
         QVERIFY(pid > 0);
         Process::WaitForExit(pid);
-        const auto log = ReadLog(dir.filePath("log"));
-        QCOMPARE(log.size(), 1);
-        QCOMPARE(log[0][1], seen);
+        const auto starts = tool->starts();
+        QCOMPARE(starts.size(), std::size_t(1));
+        QCOMPARE(QByteArray::fromStdString(starts[0].videoFormat), seen);
     }
 
     // The wait returns however the program ends.
@@ -132,10 +117,7 @@ private slots:
     void waitForExit()
     {
         QFETCH(QByteArray, ending);
-        QFile control(dir.filePath("control"));
-        QVERIFY(control.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        control.write("video bytes=10 " + ending + "\n");
-        control.close();
+        tool->control("video bytes=10 " + ending.toStdString() + "\n");
         const QString out = dir.filePath("wait.out");
         const pid_t pid = Process::Spawn({QUILLFEN_FAKETOOL, "src", "0xe0", out.toStdString()}, {});
         QVERIFY(pid > 0);
@@ -143,7 +125,6 @@ private slots:
         QCOMPARE(QFileInfo(out).size(), 10);
         // The child has been reaped.
         QCOMPARE(::waitpid(pid, nullptr, WNOHANG), pid_t(-1));
-        QFile::remove(dir.filePath("control"));
     }
 };
 

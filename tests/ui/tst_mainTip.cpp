@@ -1,5 +1,6 @@
 #include "engine/language.h"
 #include "engine/task.h"
+#include "support/core/taskbuilder.h"
 #include "ui/taskTip.h"
 
 #include <QRandomGenerator>
@@ -28,16 +29,11 @@ QString Joined(const QStringList &lines)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-// A task with a file for each path field, the paths the expected tips name.
-Ttask WithPaths()
+// A task with a file for each path field: /t.vob, /t.m2v, /t.ac3, /t_remux.vob and /t_dvd, the
+// paths the expected tips name.
+TaskBuilder withPaths()
 {
-    Ttask task;
-    task.SourceVobPath = "/s.VOB";
-    task.VideoStreamPath = "/v.m2v";
-    task.AudioStreamPath = "/a.ac3";
-    task.RemuxedVobPath = "/r.VOB";
-    task.DvdFolderPath = "/dvd";
-    return task;
+    return TaskBuilder(QStringLiteral("/"), QStringLiteral("t"));
 }
 
 } // namespace
@@ -139,32 +135,33 @@ private slots:
         const QString authored = "   " + QString::fromStdString(Msg(msg_reauthoredInto));
         const QString chapters = "   " + QString::fromStdString(Msg(msg_withChapters));
         const QString note = QString::fromStdString(Msg(msg_tmpMeaning));
-        const QStringList authorTail{authored, "/dvd", chapters, "00:00:01,00:00:02", "", "", note};
+        const QStringList authorTail{authored, "/t_dvd", chapters, "00:00:01,00:00:02", "", "", note};
         for (bool del : {false, true}) {
             const QString t = del ? " (tmp)" : "";
             const QString tag = del ? ", deleting" : "";
             QTest::newRow(qPrintable("all steps" + tag))
                 << true << true << true << del
-                << (QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t} +
+                << (QStringList{"/t.vob" + t, demuxed, "/t.m2v" + t, "/t.ac3" + t, remuxed,
+                                "/t_remux.vob" + t} +
                     authorTail);
             QTest::newRow(qPrintable("demux only" + tag))
                 << true << false << false << del
-                << QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t};
+                << QStringList{"/t.vob" + t, demuxed, "/t.m2v" + t, "/t.ac3" + t};
             QTest::newRow(qPrintable("demux and remux" + tag))
-                << true << true << false << del
-                << QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t};
+                << true << true << false << del << QStringList{"/t.vob" + t, demuxed, "/t.m2v" + t,
+                                                               "/t.ac3" + t, remuxed, "/t_remux.vob" + t};
             QTest::newRow(qPrintable("demux and author" + tag))
                 << true << false << true << del
-                << (QStringList{"/s.VOB" + t, demuxed, "/v.m2v" + t, "/a.ac3" + t, "/r.VOB" + t} +
+                << (QStringList{"/t.vob" + t, demuxed, "/t.m2v" + t, "/t.ac3" + t, "/t_remux.vob" + t} +
                     authorTail);
             QTest::newRow(qPrintable("remux only" + tag))
                 << false << true << false << del
-                << QStringList{"", "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t};
+                << QStringList{"", "/t.m2v" + t, "/t.ac3" + t, remuxed, "/t_remux.vob" + t};
             QTest::newRow(qPrintable("remux and author" + tag))
                 << false << true << true << del
-                << (QStringList{"", "/v.m2v" + t, "/a.ac3" + t, remuxed, "/r.VOB" + t} + authorTail);
+                << (QStringList{"", "/t.m2v" + t, "/t.ac3" + t, remuxed, "/t_remux.vob" + t} + authorTail);
             QTest::newRow(qPrintable("author only" + tag))
-                << false << false << true << del << (QStringList{"", "/r.VOB" + t} + authorTail);
+                << false << false << true << del << (QStringList{"", "/t_remux.vob" + t} + authorTail);
         }
     }
     void tip()
@@ -174,12 +171,13 @@ private slots:
         QFETCH(bool, author);
         QFETCH(bool, deletes);
         QFETCH(QStringList, lines);
-        Ttask task = WithPaths();
-        task.Chapters = "00:00:01,00:00:02";
-        task.DoDemux = demux;
-        task.DoRemux = remux;
-        task.DoAuthor = author;
-        task.DeleteSourceVob = task.DeleteStreams = task.DeleteRemuxedVob = deletes;
+        const Ttask task = withPaths()
+                               .Chapters("00:00:01,00:00:02")
+                               .Steps(demux, remux, author)
+                               .DeleteSource(deletes)
+                               .DeleteStreams(deletes)
+                               .DeleteRemuxed(deletes)
+                               .Make();
         QCOMPARE(QString::fromStdString(TaskTipText(task)), Joined(lines));
     }
 
@@ -188,18 +186,16 @@ private slots:
     {
         QTest::addColumn<int>("which");
         QTest::addColumn<QStringList>("marked");
-        QTest::newRow("source") << 0 << QStringList{"/s.VOB"};
-        QTest::newRow("streams") << 1 << QStringList{"/v.m2v", "/a.ac3"};
-        QTest::newRow("remuxed") << 2 << QStringList{"/r.VOB"};
+        QTest::newRow("source") << 0 << QStringList{"/t.vob"};
+        QTest::newRow("streams") << 1 << QStringList{"/t.m2v", "/t.ac3"};
+        QTest::newRow("remuxed") << 2 << QStringList{"/t_remux.vob"};
     }
     void tipDeleteSwitches()
     {
         QFETCH(int, which);
         QFETCH(QStringList, marked);
-        Ttask task = WithPaths();
-        task.DeleteSourceVob = which == 0;
-        task.DeleteStreams = which == 1;
-        task.DeleteRemuxedVob = which == 2;
+        const Ttask task =
+            withPaths().DeleteSource(which == 0).DeleteStreams(which == 1).DeleteRemuxed(which == 2).Make();
         const QStringList lines = QString::fromStdString(TaskTipText(task)).split("\r\n");
         QStringList tmp;
         for (const QString &line : lines)

@@ -1,10 +1,15 @@
 #include "files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
+#include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,6 +24,23 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 sizeOf(const std::string &path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    return info.isFile() ? info.size() : -1;
+}
+
+QString makeFile(const QTemporaryDir &dir, const QString &relative, const QByteArray &content)
+{
+    const QString path = dir.filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(content);
+    return path;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
@@ -64,4 +86,23 @@ PermissionBitsBind::~PermissionBitsBind()
 {
     if (dropped)
         capabilities(saved, true);
+}
+
+TmpfsMount::TmpfsMount(const QByteArray &size)
+{
+    if (!point.isValid()) {
+        failure = QStringLiteral("no folder to mount on: ") + point.errorString();
+        return;
+    }
+    const QByteArray where = QFile::encodeName(point.path());
+    isMounted = ::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        ("size=" + size + ",mode=0700").constData()) == 0;
+    if (!isMounted)
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+}
+
+TmpfsMount::~TmpfsMount()
+{
+    if (isMounted)
+        ::umount2(QFile::encodeName(point.path()).constData(), MNT_DETACH);
 }

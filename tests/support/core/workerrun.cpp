@@ -2,8 +2,8 @@
 
 #include "engine/settings.h"
 #include "platform/messagebox.h"
+#include "support/core/taskbuilder.h"
 
-#include <QFile>
 #include <QTest>
 #include <fstream>
 
@@ -16,15 +16,16 @@ std::string FirstLine(const std::string &text)
 
 } // namespace
 
-WorkerRun::WorkerRun(const std::string &tool) : fakeTool(tool)
+WorkerRun::WorkerRun(const std::string &fakeTool) : WorkerRun(fakeTool, fakeTool, fakeTool)
 {
-    controlFile = Path("faketool.control");
-    logFile = Path("faketool.log");
-    qputenv("FAKETOOL_CONTROL", QByteArray::fromStdString(controlFile));
-    qputenv("FAKETOOL_LOG", QByteArray::fromStdString(logFile));
-    DemuxExePath = MuxExePath = AuthorExePath = fakeTool;
+}
+
+WorkerRun::WorkerRun(const std::string &demuxer, const std::string &muxer, const std::string &author)
+{
+    DemuxExePath = demuxer;
+    MuxExePath = muxer;
+    AuthorExePath = author;
     VideoStandard = "PAL";
-    Control("");
     MessageBox::SetHandler([this](const std::string &text, MessageBox::Icon, MessageBox::Buttons) {
         events.push_back({"box", text, -1});
         return MessageBox::Result::Ok;
@@ -53,19 +54,9 @@ std::string WorkerRun::MakeFile(const std::string &name, long long bytes) const
 
 Ttask *WorkerRun::AddTask(const std::string &prefix, long long sourceBytes)
 {
-    auto *t = new Ttask;
-    t->SourceVobPath = MakeFile(prefix + ".vob", sourceBytes);
-    t->VideoStreamPath = Path(prefix + ".m2v");
-    t->AudioStreamPath = Path(prefix + ".ac3");
-    t->RemuxedVobPath = Path(prefix + "_remux.vob");
-    t->DvdFolderPath = Path(prefix + "_dvd");
+    Ttask *t = TaskBuilder(dir.path(), QString::fromStdString(prefix)).Source(sourceBytes).New();
     tasks.Add(t);
     return t;
-}
-
-void WorkerRun::Control(const std::string &text)
-{
-    std::ofstream(controlFile, std::ios::trunc) << text;
 }
 
 void WorkerRun::Start(bool startIt)
@@ -97,29 +88,6 @@ bool WorkerRun::Run()
 {
     Start();
     return WaitEnded();
-}
-
-std::vector<WorkerRun::ToolStart> WorkerRun::ToolStarts() const
-{
-    std::vector<ToolStart> out;
-    QFile log(QString::fromStdString(logFile));
-    if (!log.open(QIODevice::ReadOnly))
-        return out;
-    for (QByteArray line : log.readAll().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const QList<QByteArray> f = line.split('\x1f');
-        ToolStart s;
-        s.kind = f.value(0).toStdString();
-        s.videoFormat = f.value(1).toStdString();
-        s.session = f.value(2).toStdString();
-        s.stdinKind = f.value(3).toStdString();
-        s.niceness = f.value(4).toInt();
-        for (qsizetype i = 5; i < f.size(); ++i)
-            s.args.push_back(f[i].toStdString());
-        out.push_back(s);
-    }
-    return out;
 }
 
 std::vector<std::string> WorkerRun::Summary() const

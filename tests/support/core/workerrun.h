@@ -2,6 +2,7 @@
 
 #include "engine/processThreadUnit.h"
 #include "engine/task.h"
+#include "support/core/faketool.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -9,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// Runs a task list through a real TprocessThread with the fake tool as all three tools, and
-// records what the main thread sees: the worker's events, the message boxes and the end.
+// Runs a task list through a real TprocessThread, with the fake tool as all three tools or with
+// the tools given, and records what the main thread sees: the worker's events, the message
+// boxes and the end.
 class WorkerRun
 {
 public:
@@ -21,21 +23,14 @@ public:
         int index = 0;
     };
 
-    // A fake tool start as recorded in its log.
-    struct ToolStart
-    {
-        std::string kind; // audio, video, remux, title, toc
-        std::string videoFormat;
-        std::string session; // "own" or "shared"
-        std::string stdinKind;
-        int niceness = 0;
-        std::vector<std::string> args; // after argv[0]
-    };
+    using ToolStart = FakeTool::Start;
 
     explicit WorkerRun(const std::string &fakeTool);
+    WorkerRun(const std::string &demuxer, const std::string &muxer, const std::string &author);
     ~WorkerRun();
 
     QTemporaryDir dir;
+    FakeTool tool{dir.path()}; // its control file and log, in the temporary folder
     TAllTask tasks;
     std::vector<Event> events;
     std::unique_ptr<TprocessThread> worker;
@@ -48,11 +43,11 @@ public:
     std::string Path(const std::string &name) const;
     // Writes a file of n bytes.
     std::string MakeFile(const std::string &name, long long bytes) const;
-    // Adds a task over files in the temporary folder named after prefix; the source is made
-    // with sourceBytes bytes.
+    // Adds a task over files in the temporary folder named after prefix (support/core/taskbuilder.h);
+    // the source is made with sourceBytes bytes.
     Ttask *AddTask(const std::string &prefix, long long sourceBytes);
     // The fake tool's control file (see tests/support/faketool).
-    void Control(const std::string &text);
+    void Control(const std::string &text) { tool.control(text); }
 
     // Makes the worker waiting, binds everything, and (unless startIt is false) starts it.
     void Start(bool startIt = true);
@@ -61,14 +56,10 @@ public:
     // Start() and WaitEnded().
     bool Run();
 
-    std::vector<ToolStart> ToolStarts() const;
+    std::vector<ToolStart> ToolStarts() const { return tool.starts(); }
     // Compact view of the events: "task 0", "start Audio stream DEMUX in progress...",
     // "end Done ", "end /path deleted ", "error <first line>", "box <first line>".
     std::vector<std::string> Summary() const;
-
-private:
-    std::string fakeTool;
-    std::string controlFile, logFile;
 };
 
 // A printable form of a list of lines for QCOMPARE-like failure output.
