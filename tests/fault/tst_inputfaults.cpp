@@ -5,6 +5,7 @@
 
 #include "engine/language.h"
 #include "support/gui/modal.h"
+#include "support/gui/testmain.h"
 #include "ui/gauge.h"
 
 #include <QFileDialog>
@@ -195,11 +196,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestInputFaults test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLFEN_TEST_MAIN(TestInputFaults)
 
 #include "tst_inputfaults.moc"

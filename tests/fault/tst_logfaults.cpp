@@ -7,6 +7,7 @@
 #include "faultFixture.h"
 
 #include "engine/language.h"
+#include "support/gui/testmain.h"
 
 #include <QDir>
 
@@ -147,11 +148,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestLogFaults test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLFEN_TEST_MAIN(TestLogFaults)
 
 #include "tst_logfaults.moc"

@@ -5,6 +5,7 @@
 #include "faultFixture.h"
 
 #include "engine/language.h"
+#include "support/gui/testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -177,11 +178,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestToolFaults test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLFEN_TEST_MAIN(TestToolFaults)
 
 #include "tst_toolfaults.moc"

@@ -3,8 +3,9 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "support/core/files.h"
-#include "support/gui/recorders.h"
 #include "support/gui/modal.h"
+#include "support/gui/recorders.h"
+#include "support/gui/testmain.h"
 #include "ui/AboutDialog.h"
 #include "ui/main.h"
 #include "ui_AboutDialog.h"
@@ -16,21 +17,22 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Recorders::recordError;
 using Recorders::shownErrors;
 
 // Leaves a picture of the box when QUILLFEN_SCREENSHOTS names a folder.
@@ -41,10 +43,12 @@ void screenshot(QWidget &window, const char *name)
         window.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
-// Run as a copy of this program under another name (see main below): opens the about box from
-// a main window the way the menu does and prints what it showed, or the error.
-int probeAboutBox(int argc, char **argv)
+// Run as a copy of this program under another name (see TestAbout::initMain): opens the about
+// box from a main window the way the menu does and prints what it showed, or the error.
+int probeAboutBox()
 {
+    int argc = 1;
+    char *argv[] = {program_invocation_name, nullptr};
     QApplication app(argc, argv);
     MessageBox::SetHandler([](const std::string &, MessageBox::Icon, MessageBox::Buttons) {
         return MessageBox::Result::Ok;
@@ -72,8 +76,15 @@ class TestAbout : public QObject
 {
     Q_OBJECT
 
+public:
+    // A copy of this program started as the probe does only that, before any application object.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsSet("QUILLFEN_ABOUT_PROBE"))
+            std::exit(probeAboutBox());
+    }
+
 private slots:
-    void initTestCase() { TApplication::SetExceptionHandler(recordError); }
     void init()
     {
         shownErrors().clear();
@@ -326,14 +337,6 @@ void TestAbout::licenceLiesBesideTheBuiltProgram()
     QCOMPARE(readFile(QStringLiteral(QUILLFEN_BIN_DIR "/gpl.txt")), shipped);
 }
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsSet("QUILLFEN_ABOUT_PROBE"))
-        return probeAboutBox(argc, argv);
-    QApplication app(argc, argv);
-    TestAbout test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLFEN_TEST_MAIN(TestAbout)
 
 #include "tst_about.moc"

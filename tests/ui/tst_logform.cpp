@@ -2,6 +2,7 @@
 #include "platform/gui/application.h"
 #include "support/core/files.h"
 #include "support/gui/recorders.h"
+#include "support/gui/testmain.h"
 #include "ui/LogFormUnit.h"
 
 #include <QFile>
@@ -20,7 +21,6 @@
 
 namespace {
 
-using Recorders::recordError;
 using Recorders::shownErrors;
 
 QPlainTextEdit *textBox(QWidget *form)
@@ -72,7 +72,6 @@ class TestLogForm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TApplication::SetExceptionHandler(recordError); }
     void init()
     {
         shownErrors().clear();
@@ -350,11 +349,6 @@ void TestLogForm::resizingFollowsTheEdges()
     QCOMPARE(button(&form, "btn_refresh")->geometry(), refresh.translated(0, 50));
 }
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestLogForm test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLFEN_TEST_MAIN(TestLogForm)
 
 #include "tst_logform.moc"

@@ -12,6 +12,7 @@
 #include "platform/formatsettings.h"
 #include "platform/fs.h"
 #include "support/core/files.h"
+#include "support/gui/testmain.h"
 #include "ui/gauge.h"
 
 #include <QCheckBox>
@@ -615,11 +616,6 @@ void TestRun::aMessageBoxDoesNotHoldTheRunUp()
     QCOMPARE(picture(1), int(TForm1::ImageDone));
 }
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestRun test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLFEN_TEST_MAIN(TestRun)
 
 #include "tst_run.moc"

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/dbus/poweroff_linux.h"
 #include "support/core/files.h"
+#include "support/gui/testmain.h"
 #include "ui/runLog.h"
 #include "ui/gauge.h"
 
@@ -371,11 +372,6 @@ void TestRunEdges::displayLogOpensOneMoreViewerEachPress()
     QVERIFY(shownErrors().empty());
 }
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestRunEdges test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLFEN_TEST_MAIN(TestRunEdges)
 
 #include "tst_runedges.moc"

@@ -9,6 +9,7 @@
 #include "platform/fs.h"
 #include "support/core/files.h"
 #include "support/core/fixture.h"
+#include "support/gui/testmain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -270,11 +271,6 @@ void TestRunRealTools::authorIntoFolderWithEarlierTitle()
     QVERIFY(QFileInfo::exists(q(videoTs + "VTS_02_1.VOB")));
 }
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestRunRealTools test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLFEN_TEST_MAIN(TestRunRealTools)
 
 #include "tst_runrealtools.moc"
