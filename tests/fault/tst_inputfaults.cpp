@@ -1,28 +1,34 @@
 // Inputs that change under the program: a file deleted after the task editor's OK (or by an
 // earlier task of the same run) is reported and ends its task without deleting anything else;
 // a source and an output held open and locked by another process are measured as they are.
-#include "faultFixture.h"
-
 #include "engine/language.h"
+#include "engine/task.h"
+#include "support/core/files.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/expectedlog.h"
 #include "support/gui/modal.h"
+#include "support/gui/recorders.h"
+#include "support/gui/runwindow.h"
 #include "support/gui/testmain.h"
 #include "ui/gauge.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace Fault;
+using namespace Recorders;
 
 namespace {
 
-int errorEntries()
-{
-    return int(readLog().count("ERROR !!!! ==>>> "));
-}
+constexpr int kWait = RunWindow::kWait;
 
 // Another process that holds a file open for writing with a write lock (fcntl) and an exclusive
 // flock on it until it is released or destroyed.
@@ -84,15 +90,15 @@ class TestInputFaults : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { installRecorders(); }
+    void initTestCase() { install(recordBoxAnswerOk); }
 
     // A task made in the editor, whose source is deleted after OK.
     void sourceDeletedAfterTheEditorsOk()
     {
-        Window w;
+        RunWindow w(QUILLFEN_FAKETOOL);
         const QString source = w.path("in/a.VOB");
         QVERIFY(QDir().mkpath(w.path("in")));
-        QVERIFY(writeFile(source, 200000));
+        writeFile(source, QByteArray(200000, 'v'));
         {
             ModalDriver modal;
             modal.expect<QFileDialog>(Answer::chooseFile(source));
@@ -105,15 +111,15 @@ private slots:
         QCOMPARE(w.form->Tasks->Count(), 1);
         const Ttask task = *w.form->Tasks->Items[0];
         QCOMPARE(task.SourceVobPath, source.toStdString());
-        w.remuxTask("next");
+        w.add(w.task("next").Steps(TaskBuilder::Remux).DeleteStreams().Streams(90000, 6500));
         boxes().clear();
         QVERIFY(QFile::remove(source));
         QVERIFY(w.run());
 
         QVERIFY(readLog().contains(
             QByteArray::fromStdString("ERROR !!!! ==>>> " + task.SourceVobPath + Msg(msg_fileDoesntExist) + "\r\n")));
-        QCOMPARE(errorEntries(), 1);
-        QCOMPARE(w.toolRuns(), QStringList{"remux"});
+        QCOMPARE(logErrorEntries(), 1);
+        QCOMPARE(w.tool.kinds(), QStringList{"remux"});
         QCOMPARE(w.picture(0), int(TForm1::ImageFailed));
         QCOMPARE(w.picture(1), int(TForm1::ImageDone));
         QVERIFY(boxes().empty());
@@ -131,13 +137,13 @@ private slots:
     void inputMissingAtItsStep()
     {
         QFETCH(QString, missing);
-        Window w;
+        RunWindow w(QUILLFEN_FAKETOOL);
         std::string gone;
         std::string kept; // an input of the failed task that its step would have deleted
         int failedRow = 0;
         QStringList runs{"remux"};
         if (missing == "shared source") {
-            const Ttask *first = w.demuxTask("a", 200000, true);
+            const Ttask *first = w.add(w.task("a").Steps(TaskBuilder::Demux).DeleteSource().Source(200000));
             auto *again = new Ttask(*first);
             again->VideoStreamPath = w.path("again.m2v").toStdString();
             again->AudioStreamPath = w.path("again.ac3").toStdString();
@@ -146,17 +152,18 @@ private slots:
             failedRow = 1;
             runs = QStringList{"audio", "video", "remux"};
         } else {
-            const Ttask *t = w.remuxTask("a");
+            const Ttask *t =
+                w.add(w.task("a").Steps(TaskBuilder::Remux).DeleteStreams().Streams(90000, 6500));
             gone = missing == "video" ? t->VideoStreamPath : t->AudioStreamPath;
             kept = missing == "video" ? t->AudioStreamPath : t->VideoStreamPath;
             QVERIFY(QFile::remove(QString::fromStdString(gone)));
         }
-        w.remuxTask("b");
+        w.add(w.task("b").Steps(TaskBuilder::Remux).DeleteStreams().Streams(90000, 6500));
         QVERIFY(w.run());
 
         QVERIFY(readLog().contains(QByteArray::fromStdString("ERROR !!!! ==>>> " + gone + Msg(msg_fileDoesntExist))));
-        QCOMPARE(errorEntries(), 1);
-        QCOMPARE(w.toolRuns(), runs);
+        QCOMPARE(logErrorEntries(), 1);
+        QCOMPARE(w.tool.kinds(), runs);
         if (!kept.empty())
             QVERIFY(sizeOf(kept) > 0);
         QCOMPARE(w.picture(failedRow), int(TForm1::ImageFailed));
@@ -169,10 +176,10 @@ private slots:
     // free-space check, the progress thread and the size checks measure them.
     void filesHeldOpenByAnotherProcess()
     {
-        Window w;
-        const QByteArray go = w.path("go").toLocal8Bit();
-        w.control("audio ratio=0.065 hold=" + go + "\nvideo ratio=0.9\n");
-        const Ttask *t = w.demuxTask("a", 400000, false);
+        RunWindow w(QUILLFEN_FAKETOOL);
+        const std::string go = w.path("go").toStdString();
+        w.tool.control("audio ratio=0.065 hold=" + go + "\nvideo ratio=0.9\n");
+        const Ttask *t = w.add(w.task("a").Steps(TaskBuilder::Demux).Source(400000));
         Holder source(QString::fromStdString(t->SourceVobPath));
         QVERIFY(source.held);
         QTest::mouseClick(w.startButton(), Qt::LeftButton);
@@ -182,11 +189,11 @@ private slots:
         // The audio stream has its expected size: the progress measure gets there.
         const TGauge *gauge = w.form->findChild<TGauge *>("ProgressBar1");
         QTRY_COMPARE_WITH_TIMEOUT(gauge->Progress(), 100, kWait);
-        QVERIFY(writeFile(w.path("go"), 0));
+        w.release();
         QTRY_VERIFY_WITH_TIMEOUT(!w.form->TasksRunning, kWait);
 
-        QCOMPARE(w.toolRuns(), (QStringList{"audio", "video"}));
-        QCOMPARE(errorEntries(), 0);
+        QCOMPARE(w.tool.kinds(), (QStringList{"audio", "video"}));
+        QCOMPARE(logErrorEntries(), 0);
         QCOMPARE(w.picture(0), int(TForm1::ImageDone));
         QCOMPARE(sizeOf(t->SourceVobPath), 400000);
         QCOMPARE(sizeOf(t->AudioStreamPath), qint64(400000 * 0.065));

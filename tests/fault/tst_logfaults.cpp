@@ -4,12 +4,18 @@
 // written ends the run and fails its task's row; the end of the run shows the system's error in
 // the error box once and opens no viewer; no input is deleted; Start works again once the log
 // can be written.
-#include "faultFixture.h"
-
 #include "engine/language.h"
+#include "engine/task.h"
+#include "support/core/files.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/recorders.h"
+#include "support/gui/runwindow.h"
 #include "support/gui/testmain.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -19,9 +25,11 @@
 #include <system_error>
 #include <unistd.h>
 
-using namespace Fault;
+using namespace Recorders;
 
 namespace {
+
+constexpr int kWait = RunWindow::kWait;
 
 // Sets or clears the immutable attribute; false with the reason when the file system or the
 // process's rights do not allow it.
@@ -61,7 +69,7 @@ class TestLogFaults : public QObject
 private slots:
     void initTestCase()
     {
-        installRecorders();
+        install(recordBoxAnswerOk);
         LogRestorer{}; // what a run killed half-way may have left
     }
 
@@ -79,12 +87,13 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(int, error);
         QFETCH(bool, stays);
-        Window w;
+        RunWindow w(QUILLFEN_FAKETOOL);
         LogRestorer restorer;
-        const QByteArray go = w.path("go").toLocal8Bit();
-        w.control("audio ratio=0.065 hold=" + go + "\nvideo ratio=0.9\nremux ratio=1.04\n");
-        const Ttask *first = w.demuxTask("a", 200000, true);
-        const Ttask *second = w.remuxTask("b");
+        const std::string go = w.path("go").toStdString();
+        w.tool.control("audio ratio=0.065 hold=" + go + "\nvideo ratio=0.9\nremux ratio=1.04\n");
+        const Ttask *first = w.add(w.task("a").Steps(TaskBuilder::Demux).DeleteSource().Source(200000));
+        const Ttask *second =
+            w.add(w.task("b").Steps(TaskBuilder::Remux).DeleteStreams().Streams(90000, 6500));
         QTest::mouseClick(w.startButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(first->AudioStreamPath)), kWait);
 
@@ -94,7 +103,7 @@ private slots:
         if (fault == "immutable") {
             QString why;
             if (!setImmutable(logPath(), true, &why)) {
-                writeFile(w.path("go"), 0);
+                w.release();
                 QSKIP(qPrintable("the build folder's file system cannot make the log immutable: " + why));
             }
         } else {
@@ -102,11 +111,11 @@ private slots:
             if (fault == "folder")
                 QVERIFY(QDir().mkdir(logPath()));
         }
-        QVERIFY(writeFile(w.path("go"), 0));
+        w.release();
         QTRY_VERIFY_WITH_TIMEOUT(!w.form->TasksRunning, kWait);
 
         // The audio run's step end could not be logged: the run ended there.
-        QCOMPARE(w.toolRuns(), QStringList{"audio"});
+        QCOMPARE(w.tool.kinds(), QStringList{"audio"});
         QCOMPARE(sizeOf(first->SourceVobPath), 200000);
         QVERIFY(sizeOf(second->VideoStreamPath) > 0);
         QVERIFY(sizeOf(second->AudioStreamPath) > 0);
@@ -115,7 +124,7 @@ private slots:
         QCOMPARE(shownErrors().size(), std::size_t(1));
         QCOMPARE(shownErrors()[0], std::generic_category().message(error));
         QVERIFY(boxes().empty());
-        QCOMPARE(w.viewersShown(), 0);
+        QCOMPARE(visibleViewers(*w.form).size(), 0);
         // The task was cut short: its row shows the failure.
         QCOMPARE(w.picture(0), int(TForm1::ImageFailed));
         QCOMPARE(w.picture(1), int(TForm1::ImageNone));
@@ -129,22 +138,22 @@ private slots:
             QCOMPARE(shownErrors().size(), std::size_t(2));
             QCOMPARE(shownErrors()[1], std::generic_category().message(error));
             QVERIFY(!w.form->TasksRunning);
-            QCOMPARE(w.toolRuns(), QStringList{"audio"});
+            QCOMPARE(w.tool.kinds(), QStringList{"audio"});
             QVERIFY(setImmutable(logPath(), false) || fault != "immutable");
             QDir(logPath()).removeRecursively();
         }
 
         // The program goes on: the next Start runs everything and logs it.
-        w.control("audio ratio=0.065\nvideo ratio=0.9\nremux ratio=1.04\n");
+        w.tool.control(RunWindow::kExpectedOutputs);
         shownErrors().clear();
         QVERIFY(w.run());
-        QCOMPARE(w.toolRuns(), (QStringList{"audio", "audio", "video", "remux"}));
+        QCOMPARE(w.tool.kinds(), (QStringList{"audio", "audio", "video", "remux"}));
         QVERIFY(shownErrors().empty());
         QVERIFY(readLog().endsWith(QByteArray::fromStdString(std::string(66, '_') + "\r\n" +
                                                              Msg(msg_allTasksFinished) + "\r\n")));
         QCOMPARE(w.picture(0), int(TForm1::ImageDone));
         QCOMPARE(w.picture(1), int(TForm1::ImageDone));
-        QCOMPARE(w.viewersShown(), 1);
+        QCOMPARE(visibleViewers(*w.form).size(), 1);
     }
 };
 

@@ -2,30 +2,29 @@
 // or meets a destination that fills up while it writes. In each case the user sees the error in
 // the log and on the task's row (and the box where a tool cannot be started), the next task
 // still runs, and nothing a task still needs is deleted.
-#include "faultFixture.h"
-
 #include "engine/language.h"
+#include "engine/settings.h"
+#include "engine/task.h"
+#include "platform/formatsettings.h"
+#include "support/core/files.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/expectedlog.h"
+#include "support/gui/recorders.h"
+#include "support/gui/runwindow.h"
 #include "support/gui/testmain.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
-
-using namespace Fault;
+using namespace Recorders;
 
 namespace {
 
 bool logHas(const std::string &text)
 {
     return readLog().contains(QByteArray::fromStdString(text));
-}
-
-int errorEntries()
-{
-    return int(readLog().count("ERROR !!!! ==>>> "));
 }
 
 } // namespace
@@ -37,7 +36,7 @@ class TestToolFaults : public QObject
 private slots:
     void initTestCase()
     {
-        installRecorders();
+        install(recordBoxAnswerOk);
         FormatSettings().ThousandSeparator = ",";
     }
 
@@ -57,14 +56,14 @@ private slots:
     {
         QFETCH(QByteArray, videoRun);
         QFETCH(bool, shortfall);
-        Window w;
-        w.control("audio ratio=0.065\nvideo " + videoRun + "\nremux ratio=1.04\n");
-        const Ttask *t = w.demuxTask("a", 200000, true);
-        const Ttask *next = w.remuxTask("b");
+        RunWindow w(QUILLFEN_FAKETOOL);
+        w.tool.control(("audio ratio=0.065\nvideo " + videoRun + "\nremux ratio=1.04\n").toStdString());
+        const Ttask *t = w.add(w.task("a").Steps(TaskBuilder::Demux).DeleteSource().Source(200000));
+        const Ttask *next = w.add(w.task("b").Steps(TaskBuilder::Remux).DeleteStreams().Streams(90000, 6500));
         QVERIFY(w.run());
 
-        QCOMPARE(w.toolRuns(), (QStringList{"audio", "video", "remux"}));
-        QCOMPARE(errorEntries(), shortfall ? 1 : 0);
+        QCOMPARE(w.tool.kinds(), (QStringList{"audio", "video", "remux"}));
+        QCOMPARE(logErrorEntries(), shortfall ? 1 : 0);
         if (shortfall) {
             QVERIFY(logHas("ERROR !!!! ==>>> " + Msg(msg_fileSizeMismatch)));
             QCOMPARE(w.picture(0), int(TForm1::ImageFailed));
@@ -79,7 +78,7 @@ private slots:
         QVERIFY(logHas(std::string(66, '_') + "\r\n" + Msg(msg_allTasksFinished)));
         QVERIFY(boxes().empty());
         QVERIFY(shownErrors().empty());
-        QCOMPARE(w.viewersShown(), 1);
+        QCOMPARE(visibleViewers(*w.form).size(), 1);
         QVERIFY(w.startButton()->isEnabled());
     }
 
@@ -93,7 +92,7 @@ private slots:
     void toolCannotStart()
     {
         QFETCH(QString, kind);
-        Window w;
+        RunWindow w(QUILLFEN_FAKETOOL);
         const QString tool = w.path("bbdmux");
         if (kind == "folder") {
             QVERIFY(QDir().mkdir(tool));
@@ -105,8 +104,8 @@ private slots:
             QVERIFY(file.setPermissions(kind == "script" ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner));
         }
         DemuxExePath = tool.toStdString();
-        const Ttask *t = w.demuxTask("a", 200000, true);
-        const Ttask *next = w.remuxTask("b");
+        const Ttask *t = w.add(w.task("a").Steps(TaskBuilder::Demux).DeleteSource().Source(200000));
+        const Ttask *next = w.add(w.task("b").Steps(TaskBuilder::Remux).DeleteStreams().Streams(90000, 6500));
         QVERIFY(w.run());
 
         // The box first, naming the command line; then the error, then "Done ".
@@ -120,12 +119,12 @@ private slots:
         const qsizetype error = log.indexOf(QByteArray::fromStdString("ERROR !!!! ==>>> " + command + Msg(msg_commandAborted)));
         QVERIFY(error > 0);
         QVERIFY(log.indexOf("    " + QByteArray::fromStdString(Msg(msg_done)), error) > error);
-        QCOMPARE(errorEntries(), 1);
+        QCOMPARE(logErrorEntries(), 1);
         QCOMPARE(w.picture(0), int(TForm1::ImageFailed));
         QCOMPARE(sizeOf(t->SourceVobPath), 200000);
         QCOMPARE(sizeOf(t->VideoStreamPath), -1); // the video run was never started
 
-        QCOMPARE(w.toolRuns(), QStringList{"remux"});
+        QCOMPARE(w.tool.kinds(), QStringList{"remux"});
         QCOMPARE(w.picture(1), int(TForm1::ImageDone));
         QVERIFY(sizeOf(next->RemuxedVobPath) > 0);
         QVERIFY(shownErrors().empty());
@@ -138,26 +137,22 @@ private slots:
     // task after it, elsewhere, runs.
     void destinationFillsUp()
     {
-        Window w;
-        QTemporaryDir mountPoint;
-        QVERIFY(mountPoint.isValid());
-        const QByteArray where = QFile::encodeName(mountPoint.path());
-        if (::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700") != 0)
+        RunWindow w(QUILLFEN_FAKETOOL);
+        const TmpfsMount mountPoint("1m");
+        if (!mountPoint.mounted())
             QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs for the destination (needs root): ") +
-                             QString::fromLocal8Bit(std::strerror(errno))));
-        struct Unmount
-        {
-            QByteArray where;
-            ~Unmount() { ::umount2(where.constData(), MNT_DETACH); }
-        } unmount{where};
+                             mountPoint.why()));
 
-        w.control("audio bytes=1000000\nvideo ratio=0.9\nremux ratio=1.04\n");
-        const Ttask *full = w.demuxTask("a", 600000, true, mountPoint.path());
-        const Ttask *refused = w.demuxTask("b", 600000, true, mountPoint.path());
-        const Ttask *elsewhere = w.remuxTask("c");
+        w.tool.control("audio bytes=1000000\nvideo ratio=0.9\nremux ratio=1.04\n");
+        const Ttask *full = w.add(
+            w.task("a").Steps(TaskBuilder::Demux).DeleteSource().OutputsIn(mountPoint.path()).Source(600000));
+        const Ttask *refused = w.add(
+            w.task("b").Steps(TaskBuilder::Demux).DeleteSource().OutputsIn(mountPoint.path()).Source(600000));
+        const Ttask *elsewhere =
+            w.add(w.task("c").Steps(TaskBuilder::Remux).DeleteStreams().Streams(90000, 6500));
         QVERIFY(w.run());
 
-        QCOMPARE(w.toolRuns(), (QStringList{"audio", "video", "remux"}));
+        QCOMPARE(w.tool.kinds(), (QStringList{"audio", "video", "remux"}));
         const qint64 video = sizeOf(full->VideoStreamPath);
         QVERIFY2(video >= 0 && video < 540000 * 95 / 100, qPrintable(QString::number(video)));
         QVERIFY(logHas("ERROR !!!! ==>>> " + Msg(msg_fileSizeMismatch)));
@@ -168,13 +163,13 @@ private slots:
         QCOMPARE(sizeOf(refused->SourceVobPath), 600000);
         QCOMPARE(sizeOf(refused->AudioStreamPath), -1);
         QCOMPARE(w.picture(1), int(TForm1::ImageFailed));
-        QCOMPARE(errorEntries(), 2);
+        QCOMPARE(logErrorEntries(), 2);
 
         QCOMPARE(w.picture(2), int(TForm1::ImageDone));
         QVERIFY(sizeOf(elsewhere->RemuxedVobPath) > 0);
         QVERIFY(boxes().empty());
         QVERIFY(shownErrors().empty());
-        QCOMPARE(w.viewersShown(), 1);
+        QCOMPARE(visibleViewers(*w.form).size(), 1);
     }
 };
 

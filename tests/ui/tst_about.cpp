@@ -5,6 +5,7 @@
 #include "support/core/files.h"
 #include "support/gui/modal.h"
 #include "support/gui/recorders.h"
+#include "support/gui/screenshot.h"
 #include "support/gui/testmain.h"
 #include "ui/AboutDialog.h"
 #include "ui/main.h"
@@ -34,14 +35,6 @@
 namespace {
 
 using Recorders::shownErrors;
-
-// Leaves a picture of the box when QUILLFEN_SCREENSHOTS names a folder.
-void screenshot(QWidget &window, const char *name)
-{
-    const QByteArray dir = qgetenv("QUILLFEN_SCREENSHOTS");
-    if (!dir.isEmpty())
-        window.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
 
 // Run as a copy of this program under another name (see TestAbout::initMain): opens the about
 // box from a main window the way the menu does and prints what it showed, or the error.

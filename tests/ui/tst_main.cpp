@@ -4,7 +4,9 @@
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "support/core/taskbuilder.h"
 #include "support/gui/recorders.h"
+#include "support/gui/screenshot.h"
 #include "ui/gauge.h"
 #include "ui/jpegImage.h"
 #include "ui/main.h"
@@ -36,28 +38,6 @@ using Recorders::recordBoxAnswerOk;
 QString SettingsPath()
 {
     return QString::fromStdString(Paths::ChangeFileExt(Paths::ProgramPath(), ".ini"));
-}
-
-// Where the test leaves screenshots when QUILLFEN_SCREENSHOTS names a folder.
-void Screenshot(QWidget &window, const char *name)
-{
-    const QByteArray dir = qgetenv("QUILLFEN_SCREENSHOTS");
-    if (!dir.isEmpty())
-        window.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
-
-Ttask *MakeTask(const QString &tag, bool demux, bool remux, bool author)
-{
-    auto *t = new Ttask;
-    t->SourceVobPath = ("/src/" + tag + ".VOB").toStdString();
-    t->VideoStreamPath = ("/st/" + tag + ".m2v").toStdString();
-    t->AudioStreamPath = ("/st/" + tag + ".ac3").toStdString();
-    t->RemuxedVobPath = ("/rx/" + tag + ".VOB").toStdString();
-    t->DvdFolderPath = ("/dvd/" + tag).toStdString();
-    t->DoDemux = demux;
-    t->DoRemux = remux;
-    t->DoAuthor = author;
-    return t;
 }
 
 QStringList Captions(TForm1 &form)
@@ -214,7 +194,7 @@ private slots:
         QVERIFY(!form.ProcessThread);
         QVERIFY(!form.ProgressThread);
         QVERIFY(boxes().empty());
-        Screenshot(form, "main_empty.png");
+        screenshot(form, "main_empty.png");
     }
 
     void focusOrder()
@@ -237,7 +217,7 @@ private slots:
 
         // Tab walks the controls in that order and comes round again, with every command
         // available.
-        form.Tasks->Add(MakeTask("a", true, true, true));
+        form.Tasks->Add(TaskBuilder("/v", "a").New());
         form.RefreshTaskList();
         form.ui->ListView1->setCurrentItem(form.RowItem(0));
         form.TasksRunning = false;
@@ -313,7 +293,7 @@ private slots:
         QFETCH(QString, available);
         TForm1 form;
         for (int i = 0; i < rows; ++i)
-            form.Tasks->Add(MakeTask(QString::number(i), true, true, true));
+            form.Tasks->Add(TaskBuilder("/v", QString::number(i)).New());
         form.RefreshTaskList();
         form.TasksRunning = running;
         if (selected >= 0) {
@@ -344,8 +324,8 @@ private slots:
     void selectionFollowsClicks()
     {
         TForm1 form;
-        form.Tasks->Add(MakeTask("a", true, true, true));
-        form.Tasks->Add(MakeTask("b", true, true, true));
+        form.Tasks->Add(TaskBuilder("/v", "a").New());
+        form.Tasks->Add(TaskBuilder("/v", "b").New());
         form.RefreshTaskList();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -356,7 +336,7 @@ private slots:
         QVERIFY(form.ui->btn_removeVob->isEnabled());
         form.SetItemImageIndex(form.RowItem(0), TForm1::ImageDone);
         form.SetItemImageIndex(form.RowItem(1), TForm1::ImageFailed);
-        Screenshot(form, "main_rows.png");
+        screenshot(form, "main_rows.png");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(40, list->viewport()->height() - 5));
         QVERIFY(!form.SelectedItem());
         QVERIFY(!form.ui->btn_removeVob->isEnabled());
@@ -374,9 +354,9 @@ private slots:
     void removeAndClearRebuildRows()
     {
         TForm1 form;
-        form.Tasks->Add(MakeTask("a", true, true, true));
-        form.Tasks->Add(MakeTask("b", true, true, true));
-        form.Tasks->Add(MakeTask("c", true, true, true));
+        form.Tasks->Add(TaskBuilder("/v", "a").New());
+        form.Tasks->Add(TaskBuilder("/v", "b").New());
+        form.Tasks->Add(TaskBuilder("/v", "c").New());
         form.RefreshTaskList();
         form.SetItemImageIndex(form.RowItem(0), TForm1::ImageDone);
         form.SetItemImageIndex(form.RowItem(2), TForm1::ImageFailed);
@@ -384,7 +364,7 @@ private slots:
 
         form.ui->btn_removeVob->click();
         QCOMPARE(Captions(form), (QStringList{"0", "1"}));
-        QCOMPARE(FileColumn(form), (QStringList{"/src/a.VOB", "/src/c.VOB"}));
+        QCOMPARE(FileColumn(form), (QStringList{"/v/a.vob", "/v/c.vob"}));
         QCOMPARE(form.Tasks->Count(), 2);
         QVERIFY(!form.SelectedItem());
         for (int i = 0; i < 2; ++i) {
@@ -400,7 +380,7 @@ private slots:
         // The pop-up entry removes the selected row's task too.
         form.ui->ListView1->setCurrentItem(form.RowItem(0));
         form.ui->PPmenu_RemoveTask->trigger();
-        QCOMPARE(FileColumn(form), QStringList{"/src/c.VOB"});
+        QCOMPARE(FileColumn(form), QStringList{"/v/c.vob"});
         QCOMPARE(Captions(form), QStringList{"0"});
 
         form.ui->btn_clearList->click();
@@ -416,12 +396,12 @@ private slots:
         QTest::addColumn<bool>("remux");
         QTest::addColumn<bool>("author");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("all steps") << true << true << true << "/src/t.VOB";
-        QTest::newRow("demux only") << true << false << false << "/src/t.VOB";
-        QTest::newRow("demux and author") << true << false << true << "/src/t.VOB";
-        QTest::newRow("remux and author") << false << true << true << "/st/t.m2v";
-        QTest::newRow("remux only") << false << true << false << "/st/t.m2v";
-        QTest::newRow("author only") << false << false << true << "/rx/t.VOB";
+        QTest::newRow("all steps") << true << true << true << "/v/t.vob";
+        QTest::newRow("demux only") << true << false << false << "/v/t.vob";
+        QTest::newRow("demux and author") << true << false << true << "/v/t.vob";
+        QTest::newRow("remux and author") << false << true << true << "/v/t.m2v";
+        QTest::newRow("remux only") << false << true << false << "/v/t.m2v";
+        QTest::newRow("author only") << false << false << true << "/v/t_remux.vob";
         QTest::newRow("no step") << false << false << false << "";
     }
     void filenameColumn()
@@ -431,7 +411,7 @@ private slots:
         QFETCH(bool, author);
         QFETCH(QString, shown);
         TForm1 form;
-        form.Tasks->Add(MakeTask("t", demux, remux, author));
+        form.Tasks->Add(TaskBuilder("/v", "t").Steps(demux, remux, author).New());
         form.RefreshTaskList();
         QCOMPARE(FileColumn(form), QStringList{shown});
         QCOMPARE(Captions(form), QStringList{"0"});
@@ -441,8 +421,8 @@ private slots:
     void rowTip()
     {
         TForm1 form;
-        form.Tasks->Add(MakeTask("a", false, true, false));
-        form.Tasks->Add(MakeTask("b", false, false, false));
+        form.Tasks->Add(TaskBuilder("/v", "a").Steps(false, true, false).New());
+        form.Tasks->Add(TaskBuilder("/v", "b").Steps(false, false, false).New());
         form.RefreshTaskList();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -464,9 +444,9 @@ private slots:
         Q_UNUSED(tip);
         QVERIFY(label);
         QVERIFY(label->isVisible());
-        QCOMPARE(label->text(), QString("\n/st/a.m2v\n/st/a.ac3\n   remuxed to :\n/rx/a.VOB"));
+        QCOMPARE(label->text(), QString("\n/v/a.m2v\n/v/a.ac3\n   remuxed to :\n/v/a_remux.vob"));
         QVERIFY(label->width() <= list->width());
-        Screenshot(*label, "main_rowtip.png");
+        screenshot(*label, "main_rowtip.png");
 
         // A task with no step has no tip.
         hover(list->visualItemRect(form.RowItem(1)).center());
@@ -480,7 +460,7 @@ private slots:
     void longTipWrapsToTheListWidth()
     {
         TForm1 form;
-        Ttask *t = MakeTask("x", true, true, true);
+        Ttask *t = TaskBuilder("/v", "x").New();
         t->SourceVobPath =
             "/" + std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c') + ".VOB";
         form.Tasks->Add(t);
@@ -556,7 +536,7 @@ private slots:
             QVERIFY(boxes().empty());
             QVERIFY(form.Tasks);
             QVERIFY(!form.ui->ProgressBar1->isVisible());
-            form.Tasks->Add(MakeTask("a", true, true, true));
+            form.Tasks->Add(TaskBuilder("/v", "a").New());
             form.RefreshTaskList();
             QCOMPARE(Captions(form), QStringList{"0"});
         }
@@ -613,7 +593,7 @@ private slots:
                 text = c != QColor(Qt::white) && c != left;
             }
         QVERIFY(text);
-        Screenshot(g, "gauge_50.png");
+        screenshot(g, "gauge_50.png");
     }
 };
 

@@ -5,8 +5,9 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "support/core/files.h"
-#include "support/gui/recorders.h"
 #include "support/gui/modal.h"
+#include "support/gui/recorders.h"
+#include "support/gui/screenshot.h"
 #include "ui/main.h"
 #include "ui/option.h"
 #include "ui_main.h"
@@ -47,13 +48,6 @@ void WriteSettings(const QByteArray &text)
     QFile file(SettingsPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
-}
-
-void Screenshot(QWidget &window, const char *name)
-{
-    const QByteArray dir = qgetenv("QUILLFEN_SCREENSHOTS");
-    if (!dir.isEmpty())
-        window.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
 QString Str(const std::string &s)
@@ -480,7 +474,7 @@ private slots:
         QCOMPARE(dialog.ui->btn_ok->geometry(), ok.translated(60, 0));
         QCOMPARE(dialog.ui->GroupBox1->geometry(), group);
         dialog.resize(dialog.width() - 60, dialog.height() - 30);
-        Screenshot(dialog, "options.png");
+        screenshot(dialog, "options.png");
 
         // Neither Escape nor Enter in an edit ends the dialog.
         dialog.ui->txt_muxExe->setFocus();

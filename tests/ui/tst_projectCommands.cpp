@@ -2,8 +2,10 @@
 #include "platform/gui/application.h"
 #include "platform/messagebox.h"
 #include "support/core/files.h"
-#include "support/gui/recorders.h"
+#include "support/core/taskbuilder.h"
 #include "support/gui/modal.h"
+#include "support/gui/recorders.h"
+#include "support/gui/screenshot.h"
 #include "ui/main.h"
 #include "ui/projectFile.h"
 #include "ui_main.h"
@@ -26,20 +28,10 @@ namespace {
 using Recorders::recordError;
 using Recorders::shownErrors;
 
-Ttask *makeTask(const std::string &tag, bool demux, bool remux, bool author)
+// A listed task over files in /v named after tag, with chapters and the streams deleted.
+TaskBuilder listed(const QString &tag)
 {
-    auto *t = new Ttask;
-    t->SourceVobPath = "/src/" + tag + ".VOB";
-    t->VideoStreamPath = "/st/" + tag + ".m2v";
-    t->AudioStreamPath = "/st/" + tag + ".ac3";
-    t->RemuxedVobPath = "/rx/" + tag + ".VOB";
-    t->DvdFolderPath = "/dvd/" + tag;
-    t->Chapters = "00:00:00,00:05:00";
-    t->DoDemux = demux;
-    t->DoRemux = remux;
-    t->DoAuthor = author;
-    t->DeleteStreams = true;
-    return t;
+    return TaskBuilder(QStringLiteral("/v"), tag).Chapters("00:00:00,00:05:00").DeleteStreams();
 }
 
 // Every field of every task, one line per task.
@@ -66,14 +58,6 @@ QStringList rows(TForm1 &form)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         out << list->topLevelItem(i)->text(0) + QLatin1Char(' ') + list->topLevelItem(i)->text(1);
     return out;
-}
-
-// Where the test leaves screenshots when QUILLFEN_SCREENSHOTS names a folder.
-void Screenshot(QWidget &window, const char *name)
-{
-    const QByteArray folder = qgetenv("QUILLFEN_SCREENSHOTS");
-    if (!folder.isEmpty())
-        window.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
 }
 
 // While it lives, errors go to the application's real error box instead of the recorder.
@@ -116,9 +100,9 @@ private slots:
         QVERIFY(dir->isValid());
         window = std::make_unique<TForm1>();
         window->show();
-        window->Tasks->Add(makeTask("a", true, true, true));
-        window->Tasks->Add(makeTask("b", false, true, false));
-        window->Tasks->Add(makeTask("c", false, false, true));
+        window->Tasks->Add(listed("a").New());
+        window->Tasks->Add(listed("b").Steps(false, true, false).New());
+        window->Tasks->Add(listed("c").Steps(false, false, true).New());
         window->RefreshTaskList();
         window->ui->lab_statusText->setText(QStringLiteral("Demux audio stream"));
     }
@@ -207,8 +191,8 @@ void TestProjectCommands::openReplacesTheList()
 {
     const QString path = dir->filePath(QStringLiteral("p.qfp"));
     TAllTask saved;
-    saved.Add(makeTask("x", false, false, true));
-    saved.Add(makeTask("y", true, false, false));
+    saved.Add(listed("x").Steps(false, false, true).New());
+    saved.Add(listed("y").Steps(true, false, false).New());
     ProjectFile::Save(saved, path.toStdString());
 
     window->ui->ListView1->setCurrentItem(window->RowItem(1));
@@ -223,7 +207,7 @@ void TestProjectCommands::openReplacesTheList()
     QCOMPARE(busy.status, QStringLiteral("Project load in progress..."));
 
     QCOMPARE(fields(*window->Tasks), fields(saved));
-    QCOMPARE(rows(*window), (QStringList{"0 /rx/x.VOB", "1 /src/y.VOB"}));
+    QCOMPARE(rows(*window), (QStringList{"0 /v/x_remux.vob", "1 /v/y.vob"}));
     QVERIFY(!window->SelectedItem());
     QVERIFY(!window->ui->btn_removeVob->isEnabled());
     QVERIFY(window->ui->btn_startTasks->isEnabled());
@@ -246,7 +230,7 @@ void TestProjectCommands::restartedProgramOpensWhatWasSaved()
     QCOMPARE(window->Tasks->Count(), 0);
     run(open(), Answer::chooseFile(path + ".qfp"));
     QCOMPARE(fields(*window->Tasks), before);
-    QCOMPARE(rows(*window), (QStringList{"0 /src/a.VOB", "1 /st/b.m2v", "2 /rx/c.VOB"}));
+    QCOMPARE(rows(*window), (QStringList{"0 /v/a.vob", "1 /v/b.m2v", "2 /v/c_remux.vob"}));
     QVERIFY(shownErrors().empty());
 }
 
@@ -354,7 +338,7 @@ void TestProjectCommands::errorBoxShowsThePathAsWritten()
     modal.expect<QMessageBox>(Answer::then<QMessageBox>(
         [&limit](QMessageBox *box) {
             limit.reset(); // the write has failed; the screenshot must not
-            Screenshot(*box, "errorBoxPlainText.png");
+            screenshot(*box, "errorBoxPlainText.png");
         },
         Answer::press(QMessageBox::Ok)));
     save()->trigger();
@@ -373,7 +357,7 @@ void TestProjectCommands::saveRefusesALineBreak()
     const QString path = dir->filePath(QStringLiteral("p.qfp"));
     const QByteArray earlier = "0\r\n";
     writeFile(path, earlier);
-    window->Tasks->Items[1]->VideoStreamPath = "/st/two\nlines.m2v";
+    window->Tasks->Items[1]->VideoStreamPath = "/v/two\nlines.m2v";
     run(save(), Answer::chooseFile(path), nullptr, true);
     QCOMPARE(shownErrors().size(), std::size_t(1));
     QVERIFY2(QString::fromStdString(shownErrors().front()).contains("video stream path of task 1"),

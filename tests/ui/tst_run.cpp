@@ -1,7 +1,5 @@
 // Whole runs through the real main window and the fake tool: the log line by line, the row
 // pictures, the status line and gauge, the buttons, and the user's commands during a run.
-#include "tst_run_fixture.h"
-
 #include "engine/language.h"
 #include "engine/processThreadUnit.h"
 #include "engine/progressThreadUnit.h"
@@ -12,14 +10,21 @@
 #include "platform/formatsettings.h"
 #include "platform/fs.h"
 #include "support/core/files.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/expectedlog.h"
+#include "support/gui/recorders.h"
+#include "support/gui/runwindow.h"
 #include "support/gui/testmain.h"
+#include "ui/LogFormUnit.h"
 #include "ui/gauge.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTemporaryDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -28,7 +33,7 @@
 #include <sched.h>
 #include <sys/stat.h>
 
-using namespace RunFixture;
+using namespace Recorders;
 
 namespace {
 
@@ -76,7 +81,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void oneDemuxTaskThatDeletesItsSource();
     void runsWithErrors_data();
@@ -93,17 +97,16 @@ private slots:
     void aMessageBoxDoesNotHoldTheRunUp();
 
 private:
-    // A task with the demux step only; its source holds sourceBytes bytes, or is missing when
-    // that is negative.
-    Ttask *demuxTask(const QString &name, bool deleteSource = false, int sourceBytes = 100000);
-    void addToList(Ttask *task);
-    void control(const QByteArray &lines);
-    QString path(const QString &name) const { return work->filePath(name); }
-    void release(const QString &name);
+    // A task with the demux step only, over a source of 100000 bytes.
+    TaskBuilder demuxTask(const QString &name) const
+    {
+        return w->task(name).Steps(TaskBuilder::Demux).Source(100000);
+    }
+    void control(const QByteArray &lines) { w->tool.control(lines.toStdString()); }
+    QString path(const QString &name) const { return w->path(name); }
     void startAndWaitForEnd();
-    QStringList toolRuns() const;
     void SetItemPicture(int row, int index) { form->SetItemImageIndex(form->RowItem(row), index); }
-    int picture(int row) const { return TForm1::ItemImageIndex(form->RowItem(row)); }
+    int picture(int row) const { return w->picture(row); }
     std::string tool() const { return QUILLFEN_FAKETOOL; }
     std::string audioCommand(const Ttask &t) const
     {
@@ -120,82 +123,29 @@ private:
     QLabel *status() const { return form->findChild<QLabel *>(QStringLiteral("lab_statusText")); }
     TGauge *gauge() const { return form->findChild<TGauge *>(QStringLiteral("ProgressBar1")); }
 
-    std::unique_ptr<QTemporaryDir> work;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<RunWindow> w;
+    TForm1 *form = nullptr;
 };
 
 void TestRun::initTestCase()
 {
-    installRecorders();
+    install(recordBoxAnswerFirst);
     FormatSettings().ShortDateFormat = "dd/MM/yyyy";
     FormatSettings().LongTimeFormat = "HH:mm:ss";
 }
 
 void TestRun::init()
 {
-    work = std::make_unique<QTemporaryDir>();
-    QVERIFY(work->isValid());
-    QFile::remove(logPath());
-    qputenv("FAKETOOL_CONTROL", path(QStringLiteral("control")).toLocal8Bit());
-    qputenv("FAKETOOL_LOG", path(QStringLiteral("runs")).toLocal8Bit());
-    control("audio ratio=0.065\nvideo ratio=0.9\n");
-    form = std::make_unique<TForm1>();
-    DemuxExePath = MuxExePath = AuthorExePath = tool();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    clearRecords();
+    w = std::make_unique<RunWindow>(tool());
+    form = w->form.get();
 }
 
 void TestRun::cleanup()
 {
     // A failed test may leave a run going: let it finish before the window goes.
-    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-    if (form && form->TasksRunning)
-        QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
-    form.reset();
-    work.reset();
-}
-
-void TestRun::cleanupTestCase()
-{
-    QFile::remove(logPath());
-}
-
-Ttask *TestRun::demuxTask(const QString &name, bool deleteSource, int sourceBytes)
-{
-    auto *t = new Ttask;
-    t->SourceVobPath = path(name + QStringLiteral(".VOB")).toStdString();
-    t->VideoStreamPath = path(name + QStringLiteral(".m2v")).toStdString();
-    t->AudioStreamPath = path(name + QStringLiteral(".ac3")).toStdString();
-    t->RemuxedVobPath = path(name + QStringLiteral("_remux.VOB")).toStdString();
-    t->DvdFolderPath = path(name + QStringLiteral("_dvd")).toStdString();
-    t->DoRemux = t->DoAuthor = false;
-    t->DeleteSourceVob = deleteSource;
-    if (sourceBytes >= 0) {
-        QFile source(QString::fromStdString(t->SourceVobPath));
-        if (source.open(QIODevice::WriteOnly))
-            source.write(QByteArray(sourceBytes, 'v'));
-    }
-    return t;
-}
-
-void TestRun::addToList(Ttask *task)
-{
-    form->Tasks->Add(task);
-    form->RefreshTaskList();
-}
-
-void TestRun::control(const QByteArray &lines)
-{
-    QFile file(path(QStringLiteral("control")));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(lines);
-}
-
-void TestRun::release(const QString &name)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(w->endRun(kWait));
+    form = nullptr;
+    w.reset();
 }
 
 void TestRun::startAndWaitForEnd()
@@ -205,26 +155,12 @@ void TestRun::startAndWaitForEnd()
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
 }
 
-QStringList TestRun::toolRuns() const
-{
-    QFile file(work->filePath(QStringLiteral("runs")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList runs;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            runs << QString::fromUtf8(line).replace(QChar(0x1f), QLatin1Char('|'));
-    return runs;
-}
-
 void TestRun::oneDemuxTaskThatDeletesItsSource()
 {
-    Ttask *t = demuxTask(QStringLiteral("a"), true);
-    const Ttask task = *t;
-    addToList(t);
+    const Ttask task = *w->add(demuxTask(QStringLiteral("a")).DeleteSource());
     startAndWaitForEnd();
 
-    compareLog(Lines()
+    compareLog(ExpectedLog()
                    .banner(0)
                    .stepStart(msg_audioDemux, audioCommand(task))
                    .stepEnd(Msg(msg_done))
@@ -258,13 +194,13 @@ void TestRun::runsWithErrors_data()
 void TestRun::runsWithErrors()
 {
     QFETCH(QString, kind);
-    Ttask *t = demuxTask(QStringLiteral("a"), false, kind == QLatin1String("missing") ? -1 : 100000);
-    const Ttask task = *t;
-    addToList(t);
+    const Ttask task =
+        *w->add(kind == QLatin1String("missing") ? w->task(QStringLiteral("a")).Steps(TaskBuilder::Demux)
+                                                 : demuxTask(QStringLiteral("a")));
     // Small enough that 1000 bytes of audio pass its size check.
-    addToList(demuxTask(QStringLiteral("b"), false, 10000));
+    w->add(demuxTask(QStringLiteral("b")).Source(10000));
     const Ttask second = *form->Tasks->Items[1];
-    Lines expected;
+    ExpectedLog expected;
     expected.banner(0);
     if (kind == QLatin1String("missing")) {
         expected.error(task.SourceVobPath + Msg(msg_fileDoesntExist));
@@ -325,9 +261,8 @@ void TestRun::anErrorThatEndsTheRunIsLoggedAndFailsItsRow_data()
 void TestRun::anErrorThatEndsTheRunIsLoggedAndFailsItsRow()
 {
     QFETCH(QString, kind);
-    Ttask *t = demuxTask(QStringLiteral("a"), true);
-    addToList(t);
-    addToList(demuxTask(QStringLiteral("b")));
+    Ttask *t = w->add(demuxTask(QStringLiteral("a")).DeleteSource());
+    w->add(demuxTask(QStringLiteral("b")));
     // What the class library says about it, asked the same way on this thread.
     std::string error;
     std::optional<PermissionBitsBind> asAUser;
@@ -352,8 +287,8 @@ void TestRun::anErrorThatEndsTheRunIsLoggedAndFailsItsRow()
     asAUser.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
 
-    compareLog(Lines().banner(0).error(error).end());
-    QVERIFY(toolRuns().isEmpty());
+    compareLog(ExpectedLog().banner(0).error(error).end());
+    QVERIFY(w->tool.starts().empty());
     QVERIFY(QFile::exists(QString::fromStdString(task.SourceVobPath)));
     QCOMPARE(picture(0), int(TForm1::ImageFailed));
     QCOMPARE(picture(1), int(TForm1::ImageNone));
@@ -387,17 +322,15 @@ void TestRun::stepSecondsIgnoreAWallClockJump()
     qputenv("TZ", "WIN0");
     ::tzset();
     control("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
-    Ttask *t = demuxTask(QStringLiteral("a"));
-    const Ttask task = *t;
-    addToList(t);
+    const Ttask task = *w->add(demuxTask(QStringLiteral("a")));
     QTest::mouseClick(start(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), kWait);
     qputenv("TZ", "SUM-1");
     ::tzset();
-    release(QStringLiteral("go"));
+    w->release();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
 
-    compareLog(Lines()
+    compareLog(ExpectedLog()
                    .banner(0)
                    .stepStart(msg_audioDemux, audioCommand(task))
                    .stepEnd(Msg(msg_done))
@@ -420,9 +353,9 @@ void TestRun::rowsStatusAndGaugeDuringTwoTasks()
     // exists; the file is removed first, so each run holds afresh.
     control("audio ratio=0.0325 unlink=" + path(QStringLiteral("go")).toLocal8Bit() + " hold=" +
             path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
-    addToList(demuxTask(QStringLiteral("a")));
-    addToList(demuxTask(QStringLiteral("b")));
-    addToList(demuxTask(QStringLiteral("c")));
+    w->add(demuxTask(QStringLiteral("a")));
+    w->add(demuxTask(QStringLiteral("b")));
+    w->add(demuxTask(QStringLiteral("c")));
     SetItemPicture(2, TForm1::ImageFailed);
     QTest::mouseClick(start(), Qt::LeftButton);
 
@@ -437,7 +370,7 @@ void TestRun::rowsStatusAndGaugeDuringTwoTasks()
     QCOMPARE(picture(0), int(TForm1::ImageRunning));
     QCOMPARE(picture(1), int(TForm1::ImageNone));
     QCOMPARE(picture(2), int(TForm1::ImageFailed));
-    release(QStringLiteral("go"));
+    w->release();
 
     // Task 1's audio run: task 0 is done.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("b.ac3"))), kWait);
@@ -445,12 +378,12 @@ void TestRun::rowsStatusAndGaugeDuringTwoTasks()
     QCOMPARE(picture(1), int(TForm1::ImageRunning));
     QCOMPARE(status()->text(), QString::fromStdString(Msg(msg_audioDemux)));
     QVERIFY(!start()->isEnabled());
-    release(QStringLiteral("go"));
+    w->release();
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("c.ac3"))), kWait);
     QCOMPARE(picture(1), int(TForm1::ImageDone));
     QCOMPARE(picture(2), int(TForm1::ImageRunning));
-    release(QStringLiteral("go"));
+    w->release();
 
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
     for (int row = 0; row < 3; ++row)
@@ -466,7 +399,7 @@ void TestRun::rowsStatusAndGaugeDuringTwoTasks()
 void TestRun::progressOfAnEndedToolRunIsNotShown()
 {
     control("audio ratio=0.0325 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
-    addToList(demuxTask(QStringLiteral("a")));
+    w->add(demuxTask(QStringLiteral("a")));
     QTest::mouseClick(start(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(gauge()->Progress(), 50, kWait);
     TprogressThread earlier(path(QStringLiteral("a.ac3")).toStdString(), 1, false);
@@ -476,17 +409,15 @@ void TestRun::progressOfAnEndedToolRunIsNotShown()
     form->ProgressThread->Terminate();
     form->ProgressChange(form->ProgressThread, 90);
     QCOMPARE(gauge()->Progress(), 50);
-    release(QStringLiteral("go"));
+    w->release();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
 }
 
 void TestRun::abortDuringAToolRun()
 {
     control("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
-    Ttask *t = demuxTask(QStringLiteral("a"), true);
-    const Ttask task = *t;
-    addToList(t);
-    addToList(demuxTask(QStringLiteral("b")));
+    const Ttask task = *w->add(demuxTask(QStringLiteral("a")).DeleteSource());
+    w->add(demuxTask(QStringLiteral("b")));
     SetItemPicture(1, TForm1::ImageFailed);
     QTest::mouseClick(start(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), kWait);
@@ -498,17 +429,17 @@ void TestRun::abortDuringAToolRun()
     QVERIFY(abortButton()->isEnabled());
     QVERIFY(!start()->isEnabled());
     QVERIFY(form->TasksRunning);
-    release(QStringLiteral("go"));
+    w->release();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
 
-    compareLog(Lines()
+    compareLog(ExpectedLog()
                    .banner(0)
                    .stepStart(msg_audioDemux, audioCommand(task))
                    .abort()
                    .abort()
                    .stepEnd(Msg(msg_done))
                    .end());
-    QCOMPARE(toolRuns().size(), 1);
+    QCOMPARE(w->tool.kinds().size(), 1);
     QVERIFY(QFile::exists(QString::fromStdString(task.SourceVobPath)));
     QCOMPARE(picture(0), int(TForm1::ImageDone));
     QCOMPARE(picture(1), int(TForm1::ImageFailed));
@@ -519,11 +450,11 @@ void TestRun::abortDuringAToolRun()
 
 void TestRun::startPressedTwiceStartsOneRun()
 {
-    addToList(demuxTask(QStringLiteral("a")));
+    w->add(demuxTask(QStringLiteral("a")));
     form->btn_startTasksClick();
     form->btn_startTasksClick();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
-    QCOMPARE(toolRuns().size(), 2);
+    QCOMPARE(w->tool.kinds().size(), 2);
     QCOMPARE(logLines().count(QByteArray(90, '_')), 1);
     QCOMPARE(logLines().count(QByteArray(66, '_')), 1);
     QCOMPARE(visibleViewers(*form).size(), 1);
@@ -531,15 +462,15 @@ void TestRun::startPressedTwiceStartsOneRun()
 
 void TestRun::abortBeforeTheWorkerBegan()
 {
-    addToList(demuxTask(QStringLiteral("a")));
-    addToList(demuxTask(QStringLiteral("b")));
+    w->add(demuxTask(QStringLiteral("a")));
+    w->add(demuxTask(QStringLiteral("b")));
     // Running first on one CPU keeps the worker's new thread from beginning before the abort
     // below, unless the main thread is made to sleep in between (a page fault on a loaded
     // machine, say). Such an attempt tests nothing, so it is run again; a worker that ran its
     // body although stopped first would run it in every attempt.
     bool bodySkipped = false;
     for (int attempt = 0; attempt < 20 && !bodySkipped; ++attempt) {
-        QFile::remove(path(QStringLiteral("runs")));
+        QFile::remove(w->tool.logFile);
         SetItemPicture(0, TForm1::ImageNone);
         SetItemPicture(1, TForm1::ImageDone);
         for (TLogForm *viewer : visibleViewers(*form))
@@ -552,11 +483,11 @@ void TestRun::abortBeforeTheWorkerBegan()
             form->btn_AbortTasksClick();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
-        bodySkipped = toolRuns().isEmpty() && picture(0) == TForm1::ImageNone;
+        bodySkipped = w->tool.starts().empty() && picture(0) == TForm1::ImageNone;
     }
     QVERIFY2(bodySkipped, "the worker ran its body although the stop came before its thread began");
-    compareLog(Lines().abort().end());
-    QVERIFY(toolRuns().isEmpty());
+    compareLog(ExpectedLog().abort().end());
+    QVERIFY(w->tool.starts().empty());
     QCOMPARE(picture(0), int(TForm1::ImageNone));
     QCOMPARE(picture(1), int(TForm1::ImageDone));
     QCOMPARE(visibleViewers(*form).size(), 1);
@@ -566,25 +497,24 @@ void TestRun::abortBeforeTheWorkerBegan()
 void TestRun::tasksAddedAndModifiedDuringARun()
 {
     control("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
-    addToList(demuxTask(QStringLiteral("a")));
-    addToList(demuxTask(QStringLiteral("b")));
+    w->add(demuxTask(QStringLiteral("a")));
+    w->add(demuxTask(QStringLiteral("b")));
     QTest::mouseClick(start(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), kWait);
 
     // Task 1 has not begun: the worker runs it as it is when it begins.
-    Ttask *modified = demuxTask(QStringLiteral("m"));
-    *form->Tasks->Items[1] = *modified;
-    delete modified;
+    *form->Tasks->Items[1] = demuxTask(QStringLiteral("m")).Make();
     form->RefreshTaskList();
-    addToList(demuxTask(QStringLiteral("c")));
+    w->add(demuxTask(QStringLiteral("c")));
     QCOMPARE(picture(0), int(TForm1::ImageNone));
-    release(QStringLiteral("go"));
+    w->release();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
 
-    const QStringList runs = toolRuns();
-    QCOMPARE(runs.size(), 4);
-    QVERIFY2(runs[2].contains(path(QStringLiteral("m.VOB"))), qPrintable(runs[2]));
-    QVERIFY(!runs.join(QLatin1Char('\n')).contains(path(QStringLiteral("c.VOB"))));
+    const std::vector<FakeTool::Start> runs = w->tool.starts();
+    QCOMPARE(runs.size(), std::size_t(4));
+    QCOMPARE(runs[2].args[0], path(QStringLiteral("m.vob")).toStdString());
+    for (const FakeTool::Start &run : runs)
+        QVERIFY(run.args[0] != path(QStringLiteral("c.vob")).toStdString());
     QCOMPARE(logLines().count(QByteArray(90, '_')), 2);
     QVERIFY(!logLines().contains(QByteArray("    ") + Msg(msg_newTaskStarted).c_str() + "2"));
     // The rebuild cleared row 0; task 1's start marked it done again. The added row got nothing.
@@ -595,10 +525,10 @@ void TestRun::tasksAddedAndModifiedDuringARun()
 
 void TestRun::aMessageBoxDoesNotHoldTheRunUp()
 {
-    addToList(demuxTask(QStringLiteral("a")));
-    addToList(demuxTask(QStringLiteral("b")));
+    w->add(demuxTask(QStringLiteral("a")));
+    w->add(demuxTask(QStringLiteral("b")));
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillfen"), QStringLiteral("open during the run"),
-                    QMessageBox::Ok, form.get());
+                    QMessageBox::Ok, form);
     bool endedWhileOpen = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &box, [&] {

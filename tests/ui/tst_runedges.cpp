@@ -1,32 +1,35 @@
 // The log viewer from the main window, the log's failure paths and the power-off at the end of a
 // run.
-#include "tst_run_fixture.h"
-
 #include "engine/language.h"
+#include "engine/processThreadUnit.h"
 #include "engine/settings.h"
 #include "engine/task.h"
-#include "engine/processThreadUnit.h"
+#include "platform/dbus/poweroff_linux.h"
 #include "platform/diskspace.h"
 #include "platform/errors.h"
-#include "platform/dbus/poweroff_linux.h"
 #include "support/core/files.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/recorders.h"
+#include "support/gui/runwindow.h"
 #include "support/gui/testmain.h"
-#include "ui/runLog.h"
+#include "ui/LogFormUnit.h"
 #include "ui/gauge.h"
+#include "ui/runLog.h"
 
 #include <QCheckBox>
 #include <QDBusMessage>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <cerrno>
 #include <system_error>
 
-using namespace RunFixture;
+using namespace Recorders;
 
 class TestRunEdges : public QObject
 {
@@ -40,7 +43,7 @@ private slots:
             powerOffCalls.push_back(call);
             return false;
         });
-        installRecorders();
+        install(recordBoxAnswerFirst);
     }
     void init();
     void cleanup();
@@ -70,72 +73,46 @@ private:
         removeLog();
         QVERIFY(QDir().mkpath(logPath()));
     }
-    void makeWindowWithOneTask(const QByteArray &control);
-    QString path(const QString &name) const { return work->filePath(name); }
-    int toolRuns() const;
+    void makeWindowWithOneTask(bool holdAudio = false);
+    QString path(const QString &name) const { return w->path(name); }
+    int toolRuns() const { return int(w->tool.starts().size()); }
 
-    std::unique_ptr<QTemporaryDir> work;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<RunWindow> w;
+    TForm1 *form = nullptr;
     std::vector<QDBusMessage> powerOffCalls;
 };
 
 void TestRunEdges::init()
 {
     removeLog();
-    clearRecords();
+    clear();
     powerOffCalls.clear();
-    work = std::make_unique<QTemporaryDir>();
-    QVERIFY(work->isValid());
-    qputenv("FAKETOOL_CONTROL", path(QStringLiteral("control")).toLocal8Bit());
-    qputenv("FAKETOOL_LOG", path(QStringLiteral("runs")).toLocal8Bit());
 }
 
 void TestRunEdges::cleanup()
 {
-    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-    if (form && form->TasksRunning)
-        QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
-    form.reset();
-    work.reset();
+    if (w)
+        QVERIFY(w->endRun(60000));
+    form = nullptr;
+    w.reset();
     removeLog();
 }
 
-// The window with one demux task over a 100000-byte source, the fake tool as every tool.
-void TestRunEdges::makeWindowWithOneTask(const QByteArray &control)
+// The window with one demux task over a 100000-byte source, the fake tool as every tool; with
+// holdAudio, the audio run waits for "go" once it has written its output.
+void TestRunEdges::makeWindowWithOneTask(bool holdAudio)
 {
-    QFile file(path(QStringLiteral("control")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(control);
-    file.close();
-    QFile source(path(QStringLiteral("a.VOB")));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write(QByteArray(100000, 'v'));
-    source.close();
-
-    form = std::make_unique<TForm1>();
-    DemuxExePath = MuxExePath = AuthorExePath = QUILLFEN_FAKETOOL;
-    auto *t = new Ttask;
-    t->SourceVobPath = path(QStringLiteral("a.VOB")).toStdString();
-    t->AudioStreamPath = path(QStringLiteral("a.ac3")).toStdString();
-    t->VideoStreamPath = path(QStringLiteral("a.m2v")).toStdString();
-    t->DoRemux = t->DoAuthor = false;
-    form->Tasks->Add(t);
-    form->RefreshTaskList();
-    form->show();
-    clearRecords();
-}
-
-int TestRunEdges::toolRuns() const
-{
-    QFile file(path(QStringLiteral("runs")));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return static_cast<int>(file.readAll().count('\n'));
+    w = std::make_unique<RunWindow>(QUILLFEN_FAKETOOL);
+    if (holdAudio)
+        w->tool.control("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toStdString() +
+                        "\nvideo ratio=0.9\n");
+    w->add(w->task(QStringLiteral("a")).Steps(TaskBuilder::Demux).Source(100000));
+    form = w->form.get();
 }
 
 void TestRunEdges::startWhenTheLogCannotBeEmptied()
 {
-    makeWindowWithOneTask("audio ratio=0.065\nvideo ratio=0.9\n");
+    makeWindowWithOneTask();
     blockLog();
     QPushButton *start = button(*form, "btn_startTasks");
     QTest::mouseClick(start, Qt::LeftButton);
@@ -148,7 +125,7 @@ void TestRunEdges::startWhenTheLogCannotBeEmptied()
 
     // Once the log can be written, Start works.
     removeLog();
-    clearRecords();
+    clear();
     QTest::mouseClick(start, Qt::LeftButton);
     QVERIFY(form->TasksRunning);
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
@@ -159,11 +136,11 @@ void TestRunEdges::startWhenTheLogCannotBeEmptied()
 
 void TestRunEdges::aLogThatCannotBeAppendedToEndsTheRun()
 {
-    makeWindowWithOneTask("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    makeWindowWithOneTask(true);
     QTest::mouseClick(button(*form, "btn_startTasks"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), 60000);
     blockLog();
-    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    w->release();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
 
     // The step end's entry failed in the worker's handler: no further tool run, and the task
@@ -177,12 +154,12 @@ void TestRunEdges::aLogThatCannotBeAppendedToEndsTheRun()
     QVERIFY(!form->findChild<TGauge *>(QStringLiteral("ProgressBar1"))->isVisible());
     QVERIFY(button(*form, "btn_startTasks")->isEnabled());
     QVERIFY(!button(*form, "btn_AbortTasks")->isEnabled());
-    QVERIFY(QFile::exists(path(QStringLiteral("a.VOB"))));
+    QVERIFY(QFile::exists(path(QStringLiteral("a.vob"))));
 }
 
 void TestRunEdges::abortStopsTheRunWhenItsEntryCannotBeWritten()
 {
-    makeWindowWithOneTask("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    makeWindowWithOneTask(true);
     QTest::mouseClick(button(*form, "btn_startTasks"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), 60000);
     blockLog();
@@ -193,7 +170,7 @@ void TestRunEdges::abortStopsTheRunWhenItsEntryCannotBeWritten()
     // The log works again before the tool ends: the run goes on to its stop point and stops.
     removeLog();
     QFile(logPath()).open(QIODevice::WriteOnly);
-    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    w->release();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, 60000);
     QCOMPARE(toolRuns(), 1);
     QCOMPARE(shownErrors().size(), std::size_t(1));
@@ -206,7 +183,7 @@ void TestRunEdges::abortStopsTheRunWhenItsEntryCannotBeWritten()
 // banner cannot be written the row was marked running but TaskIndex still names the task before.
 void TestRunEdges::noRowStaysRunningWhenATaskStartEntryFails()
 {
-    makeWindowWithOneTask("");
+    makeWindowWithOneTask();
     form->Tasks->Add(new Ttask);
     form->RefreshTaskList();
     RunLog::Clear(logPath().toStdString());
@@ -246,7 +223,7 @@ void TestRunEdges::aRowWhoseEntryCannotBeWrittenIsNotDone()
     QFETCH(QString, failing);
     QFETCH(int, firstRow);
     QFETCH(int, secondRow);
-    makeWindowWithOneTask("audio ratio=0.065\nvideo ratio=0.9\n");
+    makeWindowWithOneTask();
     Ttask *first = form->Tasks->Items[0].get();
     std::string shown = std::generic_category().message(EFBIG);
     if (failing == "second banner") {
@@ -294,19 +271,19 @@ void TestRunEdges::powerOffAtTheEnd()
 {
     QFETCH(bool, aborted);
     QFETCH(bool, failed);
-    makeWindowWithOneTask("audio ratio=0.065 hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    makeWindowWithOneTask(true);
     form->findChild<QCheckBox *>(QStringLiteral("chb_stopWhenFinished"))->setChecked(true);
     if (failed) {
         // The free-space check finds no file system for an empty stream path.
         form->Tasks->Items[0]->VideoStreamPath.clear();
-        QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+        w->release();
     }
     QTest::mouseClick(button(*form, "btn_startTasks"), Qt::LeftButton);
     if (!failed)
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("a.ac3"))), 60000);
     if (aborted)
         QTest::mouseClick(button(*form, "btn_AbortTasks"), Qt::LeftButton);
-    QFile(path(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    w->release();
 
     // The application's event loop ends by itself at the end of the run.
     QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
@@ -330,7 +307,7 @@ void TestRunEdges::displayLogWithoutALogWarns()
 {
     TForm1 form;
     form.show();
-    clearRecords();
+    clear();
     QTest::mouseClick(button(form, "btn_displayLog"), Qt::LeftButton);
     QCOMPARE(boxes().size(), std::size_t(1));
     QCOMPARE(boxes()[0].text, Msg(msg_noLogFile));
@@ -349,7 +326,7 @@ void TestRunEdges::displayLogOpensOneMoreViewerEachPress()
     }
     TForm1 form;
     form.show();
-    clearRecords();
+    clear();
     QPushButton *display = button(form, "btn_displayLog");
     QTest::mouseClick(display, Qt::LeftButton);
     QCOMPARE(visibleViewers(form).size(), 1);

@@ -1,22 +1,24 @@
 // Whole tasks from the main window through the stand-in demultiplexer and the real mplex and
 // dvdauthor: the log as the user reads it.
-#include "tst_run_fixture.h"
-
+#include "engine/language.h"
 #include "engine/processThreadUnit.h"
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "platform/formatsettings.h"
 #include "platform/fs.h"
 #include "support/core/files.h"
-#include "support/core/fixture.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/expectedlog.h"
+#include "support/gui/recorders.h"
+#include "support/gui/runwindow.h"
 #include "support/gui/testmain.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QTest>
 
-using namespace RunFixture;
+using namespace Recorders;
 
 namespace {
 
@@ -59,7 +61,7 @@ class TestRunRealTools : public QObject
 private slots:
     void initTestCase()
     {
-        installRecorders();
+        install(recordBoxAnswerFirst);
         FormatSettings().ShortDateFormat = "dd/MM/yyyy";
         FormatSettings().LongTimeFormat = "HH:mm:ss";
         // The program passes the standard to dvdauthor itself.
@@ -68,113 +70,82 @@ private slots:
             QStringLiteral(QUILLFEN_FFMPEG).isEmpty())
             QSKIP("mplex, dvdauthor and ffmpeg are needed");
     }
-    void cleanupTestCase() { QFile::remove(logPath()); }
+    void init()
+    {
+        w = std::make_unique<RunWindow>(QUILLFEN_BBDMUX, QUILLFEN_MPLEX, QUILLFEN_DVDAUTHOR);
+        VideoStandard = "PAL";
+    }
+    void cleanup() { w.reset(); }
 
     void wholeTaskWithEveryStep();
     void remuxOverEarlierOutputWithUnreadableAudio();
     void authorIntoFolderWithEarlierTitle();
 
 private:
-    // A task over the files in folder (with a blank in its name); its source is a fresh fixture.
-    Ttask *makeTask(const QTemporaryDir &dir);
-    // What an earlier run of the whole task left: the streams, the remuxed VOB and the DVD
-    // folder, made by the same tools.
-    void earlierRun(const Ttask &t);
-    // Runs the window's task list with the real tools until the run has ended.
-    void runInWindow(TForm1 &form, Ttask *t);
+    // A task over the files in a folder with a blank in its name; its source is a fresh fixture.
+    TaskBuilder task() const
+    {
+        return TaskBuilder(w->path(QStringLiteral("my video")), QStringLiteral("VTS_01_1"))
+            .ProgramStreamSource(QUILLFEN_FFMPEG, true);
+    }
+    // The task with every step, and what an earlier run of it left: the streams, the remuxed
+    // VOB and the DVD folder, made by the same tools.
+    Ttask afterAnEarlierRun();
+    // Runs the task alone in the window until the run has ended.
+    void runInWindow(const Ttask &t);
+
+    std::unique_ptr<RunWindow> w;
 };
 
-Ttask *TestRunRealTools::makeTask(const QTemporaryDir &dir)
+Ttask TestRunRealTools::afterAnEarlierRun()
 {
-    const QString folder = dir.filePath(QStringLiteral("my video"));
-    if (!QDir().mkpath(folder))
-        return nullptr;
-    auto *t = new Ttask;
-    t->SourceVobPath = (folder + QStringLiteral("/VTS_01_1.VOB")).toStdString();
-    t->VideoStreamPath = (folder + QStringLiteral("/VTS_01_1.m2v")).toStdString();
-    t->AudioStreamPath = (folder + QStringLiteral("/VTS_01_1.ac3")).toStdString();
-    t->RemuxedVobPath = (folder + QStringLiteral("/VTS_01_1_remux.VOB")).toStdString();
-    t->DvdFolderPath = (folder + QStringLiteral("/dvd")).toStdString();
-    QString error;
-    if (!Fixture::MakeDvdProgramStream(q(t->SourceVobPath), true, &error)) {
-        qWarning("%s", qPrintable(error));
-        delete t;
-        return nullptr;
-    }
+    const Ttask t = task().Make();
+    [&] {
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(runTool(QUILLFEN_BBDMUX, {q(t.SourceVobPath), "0xbd", q(t.AudioStreamPath), "0x80"}));
+        QVERIFY(runTool(QUILLFEN_BBDMUX, {q(t.SourceVobPath), "0xe0", q(t.VideoStreamPath)}));
+        QVERIFY(runTool(QUILLFEN_MPLEX, {"-f", "8", "-V", "-o", q(t.RemuxedVobPath), q(t.VideoStreamPath),
+                                         q(t.AudioStreamPath)}));
+        QVERIFY(runTool(QUILLFEN_DVDAUTHOR, {"-o", q(t.DvdFolderPath), "-t", "-f", q(t.RemuxedVobPath)}));
+        QVERIFY(runTool(QUILLFEN_DVDAUTHOR, {"-o", q(t.DvdFolderPath), "-T"}));
+    }();
     return t;
 }
 
-void TestRunRealTools::earlierRun(const Ttask &t)
+void TestRunRealTools::runInWindow(const Ttask &t)
 {
-    QVERIFY(runTool(QUILLFEN_BBDMUX, {q(t.SourceVobPath), "0xbd", q(t.AudioStreamPath), "0x80"}));
-    QVERIFY(runTool(QUILLFEN_BBDMUX, {q(t.SourceVobPath), "0xe0", q(t.VideoStreamPath)}));
-    QVERIFY(runTool(QUILLFEN_MPLEX, {"-f", "8", "-V", "-o", q(t.RemuxedVobPath), q(t.VideoStreamPath),
-                                     q(t.AudioStreamPath)}));
-    QVERIFY(runTool(QUILLFEN_DVDAUTHOR, {"-o", q(t.DvdFolderPath), "-t", "-f", q(t.RemuxedVobPath)}));
-    QVERIFY(runTool(QUILLFEN_DVDAUTHOR, {"-o", q(t.DvdFolderPath), "-T"}));
-}
-
-void TestRunRealTools::runInWindow(TForm1 &form, Ttask *t)
-{
-    DemuxExePath = QUILLFEN_BBDMUX;
-    MuxExePath = QUILLFEN_MPLEX;
-    AuthorExePath = QUILLFEN_DVDAUTHOR;
-    VideoStandard = "PAL";
-    form.Tasks->Add(t);
-    form.RefreshTaskList();
-    form.show();
-    clearRecords();
-    QTest::mouseClick(button(form, "btn_startTasks"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.TasksRunning, 300000);
+    w->add(new Ttask(t));
+    QVERIFY(w->run(300000));
     QVERIFY(shownErrors().empty());
     QVERIFY(boxes().empty());
 }
 
 void TestRunRealTools::wholeTaskWithEveryStep()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString folder = dir.filePath(QStringLiteral("my video"));
-    QVERIFY(QDir().mkpath(folder));
-    auto *t = new Ttask;
-    t->SourceVobPath = (folder + QStringLiteral("/VTS_01_1.VOB")).toStdString();
-    t->VideoStreamPath = (folder + QStringLiteral("/VTS_01_1.m2v")).toStdString();
-    t->AudioStreamPath = (folder + QStringLiteral("/VTS_01_1.ac3")).toStdString();
-    t->RemuxedVobPath = (folder + QStringLiteral("/VTS_01_1_remux.VOB")).toStdString();
-    t->DvdFolderPath = (folder + QStringLiteral("/dvd")).toStdString();
-    t->Chapters = "00:00:00,00:00:05";
-    t->DeleteSourceVob = t->DeleteStreams = t->DeleteRemuxedVob = true;
-    QString error;
-    QVERIFY2(Fixture::MakeDvdProgramStream(QString::fromStdString(t->SourceVobPath), true, &error), qPrintable(error));
-    const Ttask task = *t;
-
-    TForm1 form;
-    DemuxExePath = QUILLFEN_BBDMUX;
-    MuxExePath = QUILLFEN_MPLEX;
-    AuthorExePath = QUILLFEN_DVDAUTHOR;
-    VideoStandard = "PAL";
-    form.Tasks->Add(t);
-    form.RefreshTaskList();
-    form.show();
-    clearRecords();
-    QTest::mouseClick(button(form, "btn_startTasks"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.TasksRunning, 300000);
+    const Ttask task =
+        this->task().Chapters("00:00:00,00:00:05").DeleteSource().DeleteStreams().DeleteRemuxed().Make();
+    if (QTest::currentTestFailed())
+        return;
+    runInWindow(task);
 
     const std::string demux = inQuotes(DemuxExePath) + " " + inQuotes(task.SourceVobPath);
     const std::string author = inQuotes(AuthorExePath) + " -o " + inQuotes(task.DvdFolderPath);
-    compareLog(Lines()
+    compareLog(ExpectedLog()
                    .banner(0)
                    .stepStart(msg_audioDemux, demux + " 0xbd " + inQuotes(task.AudioStreamPath) + " 0x80")
                    .stepEnd(Msg(msg_done))
                    .stepStart(msg_videoDemux, demux + " 0xe0 " + inQuotes(task.VideoStreamPath))
                    .stepEnd(Msg(msg_done))
                    .stepEnd(task.SourceVobPath + Msg(msg_deleted))
-                   .stepStart(msg_remux, inQuotes(MuxExePath) + " -f 8 -V -o " + inQuotes(task.RemuxedVobPath) + " " +
-                                             inQuotes(task.VideoStreamPath) + " " + inQuotes(task.AudioStreamPath))
+                   .stepStart(msg_remux,
+                              inQuotes(MuxExePath) + " -f 8 -V -o " + inQuotes(task.RemuxedVobPath) + " " +
+                                  inQuotes(task.VideoStreamPath) + " " + inQuotes(task.AudioStreamPath))
                    .stepEnd(Msg(msg_done))
                    .stepEnd(task.VideoStreamPath + Msg(msg_deleted))
                    .stepEnd(task.AudioStreamPath + Msg(msg_deleted))
-                   .stepStart(msg_titleAuthoring, author + " -t -c 00:00:00,00:00:05 -f " + inQuotes(task.RemuxedVobPath))
+                   .stepStart(msg_titleAuthoring,
+                              author + " -t -c 00:00:00,00:00:05 -f " + inQuotes(task.RemuxedVobPath))
                    .stepEnd(Msg(msg_done))
                    .stepStart(msg_folderAuthoring, author + " -T")
                    .stepEnd(Msg(msg_done))
@@ -183,10 +154,8 @@ void TestRunRealTools::wholeTaskWithEveryStep()
     const QDir videoTs(QString::fromStdString(task.DvdFolderPath) + QStringLiteral("/VIDEO_TS"));
     QVERIFY(videoTs.exists(QStringLiteral("VIDEO_TS.IFO")));
     QVERIFY(videoTs.exists(QStringLiteral("VTS_01_1.VOB")));
-    QCOMPARE(TForm1::ItemImageIndex(form.RowItem(0)), int(TForm1::ImageDone));
-    QCOMPARE(visibleViewers(form).size(), 1);
-    QVERIFY(shownErrors().empty());
-    QVERIFY(boxes().empty());
+    QCOMPARE(w->picture(0), int(TForm1::ImageDone));
+    QCOMPARE(visibleViewers(*w->form).size(), 1);
 }
 
 // mplex that cannot read its audio input ends without touching the remuxed VOB of an earlier
@@ -194,28 +163,22 @@ void TestRunRealTools::wholeTaskWithEveryStep()
 // as having written nothing, and both streams stay although their delete switch is on.
 void TestRunRealTools::remuxOverEarlierOutputWithUnreadableAudio()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    Ttask *t = makeTask(dir);
-    QVERIFY(t);
-    earlierRun(*t);
+    Ttask task = afterAnEarlierRun();
     if (QTest::currentTestFailed())
         return;
-    writeFile(q(t->AudioStreamPath), NotAStream);
-    t->DoDemux = false;
-    t->DoAuthor = false;
-    t->DeleteStreams = true;
-    const Ttask task = *t;
+    writeFile(q(task.AudioStreamPath), NotAStream);
+    task.DoDemux = false;
+    task.DoAuthor = false;
+    task.DeleteStreams = true;
     const Fs::FileState earlierVob = Fs::StateOf(task.RemuxedVobPath);
     const double expectedKB = (sizeKB(task.VideoStreamPath) + sizeKB(task.AudioStreamPath)) * 1.04;
     QVERIFY(sizeKB(task.RemuxedVobPath) >= expectedKB * 0.95); // the old file alone would pass
 
-    TForm1 form;
-    runInWindow(form, t);
+    runInWindow(task);
     if (QTest::currentTestFailed())
         return;
 
-    compareLog(Lines()
+    compareLog(ExpectedLog()
                    .banner(0)
                    .stepStart(msg_remux,
                               inQuotes(MuxExePath) + " -f 8 -V -o " + inQuotes(task.RemuxedVobPath) + " " +
@@ -223,7 +186,7 @@ void TestRunRealTools::remuxOverEarlierOutputWithUnreadableAudio()
                    .stepEnd(Msg(msg_done))
                    .error(Msg(msg_fileSizeMismatch) + SizeMismatchFigures(0, expectedKB, 5))
                    .end());
-    QCOMPARE(TForm1::ItemImageIndex(form.RowItem(0)), int(TForm1::ImageFailed));
+    QCOMPARE(w->picture(0), int(TForm1::ImageFailed));
     QVERIFY(QFileInfo(q(task.VideoStreamPath)).isFile());
     QCOMPARE(readFile(q(task.AudioStreamPath)), NotAStream);
     QVERIFY(Fs::StateOf(task.RemuxedVobPath) == earlierVob);
@@ -234,30 +197,24 @@ void TestRunRealTools::remuxOverEarlierOutputWithUnreadableAudio()
 // written, and the remuxed VOB stays although its delete switch is on.
 void TestRunRealTools::authorIntoFolderWithEarlierTitle()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    Ttask *t = makeTask(dir);
-    QVERIFY(t);
-    earlierRun(*t);
+    Ttask task = afterAnEarlierRun();
     if (QTest::currentTestFailed())
         return;
-    writeFile(q(t->RemuxedVobPath), NotAStream);
-    t->DoDemux = false;
-    t->DoRemux = false;
-    t->DeleteRemuxedVob = true;
-    const Ttask task = *t;
+    writeFile(q(task.RemuxedVobPath), NotAStream);
+    task.DoDemux = false;
+    task.DoRemux = false;
+    task.DeleteRemuxedVob = true;
     const std::string videoTs = task.DvdFolderPath + "/VIDEO_TS/";
     const Fs::FileState earlierTitle = Fs::StateOf(videoTs + "VTS_01_1.VOB");
     QVERIFY(earlierTitle.exists);
 
-    TForm1 form;
-    runInWindow(form, t);
+    runInWindow(task);
     if (QTest::currentTestFailed())
         return;
 
     const std::string author = inQuotes(AuthorExePath) + " -o " + inQuotes(task.DvdFolderPath);
     compareLog(
-        Lines()
+        ExpectedLog()
             .banner(0)
             .stepStart(msg_titleAuthoring, author + " -t -f " + inQuotes(task.RemuxedVobPath))
             .stepEnd(Msg(msg_done))
@@ -265,7 +222,7 @@ void TestRunRealTools::authorIntoFolderWithEarlierTitle()
             .stepStart(msg_folderAuthoring, author + " -T")
             .stepEnd(Msg(msg_done))
             .end());
-    QCOMPARE(TForm1::ItemImageIndex(form.RowItem(0)), int(TForm1::ImageFailed));
+    QCOMPARE(w->picture(0), int(TForm1::ImageFailed));
     QCOMPARE(readFile(q(task.RemuxedVobPath)), NotAStream);
     QVERIFY(Fs::StateOf(videoTs + "VTS_01_1.VOB") == earlierTitle);
     QVERIFY(QFileInfo::exists(q(videoTs + "VTS_02_1.VOB")));

@@ -1,13 +1,27 @@
-#include "tst_task_fixture.h"
+#include "engine/settings.h"
+#include "engine/task.h"
+#include "platform/formatsettings.h"
+#include "support/core/files.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/modal.h"
+#include "support/gui/recorders.h"
+#include "support/gui/taskfixture.h"
+#include "support/gui/testmain.h"
 #include "ui/BrowseDialog.h"
 #include "ui/taskDialog.h"
 #include "ui_BrowseDialog.h"
 #include "ui_taskDialog.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 using namespace TaskFixture;
+using Recorders::shownErrors;
 
 namespace {
 
@@ -39,7 +53,7 @@ class TestTaskBrowse : public QObject
 private slots:
     void init()
     {
-        errors().clear();
+        shownErrors().clear();
         tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp->isValid());
         modal = std::make_unique<ModalDriver>();
@@ -365,7 +379,7 @@ private slots:
         QCOMPARE(seen.nameFilters, vobFilter);
         QCOMPARE(seen.defaultSuffix, QStringLiteral("VOB"));
         if (answer) {
-            QCOMPARE(boxTexts(*modal), QStringList{msg(msg_remuxedSameNameWarning)});
+            QCOMPARE(modal->boxTexts(), QStringList{msg(msg_remuxedSameNameWarning)});
             QCOMPARE(modal->answered().at(1).buttons, QMessageBox::Yes | QMessageBox::No);
             QCOMPARE(modal->answered().at(1).icon, QMessageBox::Warning);
         }
@@ -481,8 +495,9 @@ private slots:
         editor->ui->edt_chapterList->setPlainText("kept");
         task.Chapters = "00:01:00";
         editor->ui->btn_BrowseForOriginalVOB->click();
-        QCOMPARE(errors().size(), 1);
-        QVERIFY2(errors().first().contains(dir().filePath("m/CellTimes.txt")), qPrintable(errors().first()));
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(shownErrors().front()).contains(dir().filePath("m/CellTimes.txt")),
+                 shownErrors().front().c_str());
         QCOMPARE(editor->ui->txt_origVOBfilePath->text(), source);
         QCOMPARE(editor->ui->txt_DVDfolderPath->text(), dir().filePath("m"));
         QCOMPARE(editor->ui->edt_chapterList->toPlainText(), QStringLiteral("kept"));
@@ -498,5 +513,5 @@ private:
     std::unique_ptr<TFormTaskManager> editor;
 };
 
-TASK_TEST_MAIN(TestTaskBrowse)
+QUILLFEN_TEST_MAIN(TestTaskBrowse)
 #include "tst_taskBrowse.moc"

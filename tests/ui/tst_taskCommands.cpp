@@ -1,15 +1,30 @@
+#include "engine/settings.h"
+#include "engine/task.h"
+#include "platform/formatsettings.h"
 #include "platform/paths.h"
-#include "tst_task_fixture.h"
+#include "support/core/faketool.h"
+#include "support/core/files.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/modal.h"
+#include "support/gui/recorders.h"
+#include "support/gui/taskfixture.h"
+#include "support/gui/testmain.h"
 #include "ui/BrowseDialog.h"
 #include "ui/main.h"
 #include "ui/taskDialog.h"
 #include "ui_main.h"
 #include "ui_taskDialog.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <memory>
 
 using namespace TaskFixture;
+using Recorders::shownErrors;
 
 namespace {
 
@@ -59,7 +74,7 @@ private slots:
 
     void init()
     {
-        errors().clear();
+        shownErrors().clear();
         tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp->isValid());
         modal = std::make_unique<ModalDriver>();
@@ -98,7 +113,7 @@ private slots:
         QCOMPARE(chooser.title, msg(msg_openVideoSource));
         QCOMPARE(editsSeen, QStringList(4, QString()));
         QVERIFY(allStepsOn);
-        QCOMPARE(boxTexts(*modal), (QStringList{msg(msg_sameNameWarning), msg(msg_fileMissing)}));
+        QCOMPARE(modal->boxTexts(), (QStringList{msg(msg_sameNameWarning), msg(msg_fileMissing)}));
         QCOMPARE(form->Tasks->Count(), 0);
         QCOMPARE(form->ui->ListView1->topLevelItemCount(), 0);
     }
@@ -145,9 +160,9 @@ private slots:
         form->ui->btn_addVob->click();
         QVERIFY(modal->allAnswered());
         QCOMPARE(picked, source);
-        QCOMPARE(boxTexts(*modal).size(), 1);
-        QVERIFY2(boxTexts(*modal).at(0).startsWith("The path in \"Source VOB file\" holds a line break."),
-                 qPrintable(boxTexts(*modal).at(0)));
+        QCOMPARE(modal->boxTexts().size(), 1);
+        QVERIFY2(modal->boxTexts().at(0).startsWith("The path in \"Source VOB file\" holds a line break."),
+                 qPrintable(modal->boxTexts().at(0)));
         QCOMPARE(form->Tasks->Count(), 0);
     }
 
@@ -209,8 +224,9 @@ private slots:
             QSKIP("needs /proc");
         modal->expect<QFileDialog>(Answer::chooseFile(source));
         form->ui->btn_addVob->click();
-        QCOMPARE(errors().size(), 1);
-        QVERIFY2(errors().first().contains(dir().filePath("m/CellTimes.txt")), qPrintable(errors().first()));
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(shownErrors().front()).contains(dir().filePath("m/CellTimes.txt")),
+                 shownErrors().front().c_str());
         QCOMPARE(modal->answered().size(), 1); // the chooser only
         QCOMPARE(form->Tasks->Count(), 0);
     }
@@ -237,7 +253,7 @@ private slots:
         modal->expect<QMessageBox>(Answer::press(QMessageBox::Ok));
         modal->expect<TFormTaskManager>(Answer::click("btnCancel"));
         form->ui->btn_modifyTask->click();
-        QCOMPARE(boxTexts(*modal),
+        QCOMPARE(modal->boxTexts(),
                  QStringList{"\"" + dir().filePath("blocker/dvd") + "\" " + msg(msg_dirCantBeCreated)});
         QCOMPARE(QString::fromStdString(t->RemuxedVobPath), second);
         QCOMPARE(fileColumn(*form), QStringList{first});
@@ -316,15 +332,14 @@ private slots:
         if (QString(QUILLFEN_FAKETOOL).isEmpty())
             QSKIP("no fake tool");
         const QString release = dir().filePath("release");
-        makeFile(dir(), "control", "audio ratio=0.065\nvideo ratio=0.9 hold=" + release.toUtf8() + "\n");
-        qputenv("FAKETOOL_CONTROL", dir().filePath("control").toLocal8Bit());
-        qputenv("FAKETOOL_LOG", dir().filePath("runs").toLocal8Bit());
+        const FakeTool tool(dir().path());
+        tool.control("audio ratio=0.065\nvideo ratio=0.9 hold=" + str(release) + "\n");
         DemuxExePath = MuxExePath = AuthorExePath = QUILLFEN_FAKETOOL;
-        auto *t = new Ttask;
-        t->DoRemux = t->DoAuthor = false;
-        t->SourceVobPath = str(makeFile(dir(), "in/src.VOB", QByteArray(100000, 'x')));
-        t->VideoStreamPath = str(dir().filePath("out/v.m2v"));
-        t->AudioStreamPath = str(dir().filePath("out/a.ac3"));
+        Ttask *t = TaskBuilder(dir().filePath("in"), "src")
+                       .OutputsIn(dir().filePath("out"))
+                       .Steps(TaskBuilder::Demux)
+                       .Source(100000)
+                       .New();
         QVERIFY(QDir().mkpath(dir().filePath("out")));
         form->Tasks->Add(t);
         form->RefreshTaskList();
@@ -353,5 +368,5 @@ private:
     std::unique_ptr<TForm1> form;
 };
 
-TASK_TEST_MAIN(TestTaskCommands)
+QUILLFEN_TEST_MAIN(TestTaskCommands)
 #include "tst_taskCommands.moc"

@@ -1,13 +1,27 @@
+#include "engine/settings.h"
+#include "engine/task.h"
 #include "platform/errors.h"
-#include "tst_task_fixture.h"
+#include "platform/formatsettings.h"
+#include "support/core/files.h"
+#include "support/core/taskbuilder.h"
+#include "support/gui/modal.h"
+#include "support/gui/recorders.h"
+#include "support/gui/taskfixture.h"
+#include "support/gui/testmain.h"
 #include "ui/chapters.h"
 #include "ui/taskDialog.h"
 #include "ui_taskDialog.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 using namespace TaskFixture;
+using Recorders::shownErrors;
 
 namespace {
 
@@ -42,7 +56,7 @@ class TestTaskDialog : public QObject
 private slots:
     void init()
     {
-        errors().clear();
+        shownErrors().clear();
         VideoStandard = "PAL";
         tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp->isValid());
@@ -137,7 +151,7 @@ private slots:
         QFETCH(bool, authorAfter);
         QFETCH(QString, shown);
         ModalDriver modal;
-        Ttask task = makeTask(demux, remux, author);
+        Ttask task = TaskBuilder().Steps(demux, remux, author).Make();
         TFormTaskManager editor(nullptr, &task);
         QCOMPARE(editor.ui->chb_Demux->isChecked(), demux);
         QCOMPARE(editor.ui->chb_remux->isChecked(), remux);
@@ -180,7 +194,7 @@ private slots:
         QFETCH(bool, author);
         QFETCH(QString, click);
         QFETCH(bool, authorAfter);
-        Ttask task = makeTask(demux, remux, author);
+        Ttask task = TaskBuilder().Steps(demux, remux, author).Make();
         TFormTaskManager editor(nullptr, &task);
         editor.show();
         QCheckBox *box = click == "demux"   ? editor.ui->chb_Demux
@@ -225,7 +239,7 @@ private slots:
         ModalDriver modal;
         for (int i = 0; i < warnings; ++i)
             modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
-        Ttask task = makeTask(demux, remux, author);
+        Ttask task = TaskBuilder().Steps(demux, remux, author).Make();
         task.DeleteSourceVob = deleteSource;
         task.DeleteStreams = deleteStreams;
         task.DeleteRemuxedVob = deleteRemuxed;
@@ -233,7 +247,7 @@ private slots:
         // The boxes come from the constructor, before the editor is shown.
         QVERIFY(modal.allAnswered());
         QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
-        QCOMPARE(boxTexts(modal), QStringList(warnings, msg(msg_deleteWarning)));
+        QCOMPARE(modal.boxTexts(), QStringList(warnings, msg(msg_deleteWarning)));
         for (const ModalRecord &r : modal.answered()) {
             QCOMPARE(r.icon, QMessageBox::Warning);
             QCOMPARE(r.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -248,7 +262,7 @@ private slots:
     {
         ModalDriver modal;
         modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
-        Ttask task = makeTask(false, true, true);
+        Ttask task = TaskBuilder().Steps(false, true, true).Make();
         TFormTaskManager editor(nullptr, &task);
         editor.show();
         editor.ui->chb_deleteStreams->click();
@@ -310,11 +324,11 @@ private slots:
     {
         ModalDriver modal;
         modal.expect<QMessageBox>(Answer::press(QMessageBox::Abort));
-        Ttask task = makeTask(false, false, true);
+        Ttask task = TaskBuilder().Steps(false, false, true).Make();
         task.SourceVobPath = task.RemuxedVobPath = str(dir().filePath("a.VOB"));
         TFormTaskManager editor(nullptr, &task);
         editor.btnOKClick();
-        QCOMPARE(boxTexts(modal), QStringList{msg(msg_sameNameWarning)});
+        QCOMPARE(modal.boxTexts(), QStringList{msg(msg_sameNameWarning)});
     }
 
     // The first enabled step's input must exist; the first missing one is named.
@@ -342,7 +356,7 @@ private slots:
         QFETCH(bool, author);
         QFETCH(QStringList, present);
         QFETCH(QString, named);
-        Ttask task = makeTask(demux, remux, author);
+        Ttask task = TaskBuilder().Steps(demux, remux, author).Make();
         const QMap<QString, QString> paths{{"source", dir().filePath("in/src.VOB")},
                                            {"video", dir().filePath("in/v.m2v")},
                                            {"audio", dir().filePath("in/a.ac3")},
@@ -365,7 +379,7 @@ private slots:
         editor.ui->txt_DVDfolderPath->setText(dir().filePath("changed"));
         editor.btnOKClick();
         QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
-        QCOMPARE(boxTexts(modal), QStringList{paths[named] + msg(msg_fileMissing)});
+        QCOMPARE(modal.boxTexts(), QStringList{paths[named] + msg(msg_fileMissing)});
         QCOMPARE(modal.answered().at(0).icon, QMessageBox::Warning);
         QCOMPARE(editor.result(), int(QDialog::Rejected));
         QCOMPARE(task.DvdFolderPath, before.DvdFolderPath);
@@ -378,12 +392,12 @@ private slots:
         const QString missing = dir().filePath("<b>bold</b>\nnext line.VOB");
         ModalDriver modal;
         modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
-        Ttask task = makeTask(true, false, false);
+        Ttask task = TaskBuilder().Steps(true, false, false).Make();
         task.SourceVobPath = str(missing);
         TFormTaskManager editor(nullptr, &task);
         editor.btnOKClick();
         QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
-        QCOMPARE(boxTexts(modal), QStringList{missing + msg(msg_fileMissing)});
+        QCOMPARE(modal.boxTexts(), QStringList{missing + msg(msg_fileMissing)});
         QCOMPARE(modal.answered().at(0).textFormat, Qt::PlainText);
     }
 
@@ -431,7 +445,7 @@ private slots:
             {"dvd", dir().filePath("out/dvd")}};
         // An input with a line break in its name exists, so only the break stops OK.
         paths[field] = field == "source" ? makeFile(dir(), text) : dir().filePath(text);
-        Ttask task = makeTask(demux, true, true);
+        Ttask task = TaskBuilder().Steps(demux, true, true).Make();
         const Ttask before = task;
         ModalDriver modal;
         if (!named.isEmpty())
@@ -552,7 +566,7 @@ private slots:
         const QString video = makeFile(dir(), "v.m2v");
         const QString audio = makeFile(dir(), "a.ac3");
         const QString named = dir().filePath(edit);
-        Ttask task = makeTask(false, true, author);
+        Ttask task = TaskBuilder().Steps(false, true, author).Make();
         task.VideoStreamPath = str(video);
         task.AudioStreamPath = str(audio);
         task.RemuxedVobPath = str(author ? dir().filePath("r.VOB") : named);
@@ -564,8 +578,8 @@ private slots:
         editor.btnOKClick();
         QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
         // The whole text of the edit in quotes, then two blanks before "directory".
-        QCOMPARE(boxTexts(modal), QStringList{"\"" + named + "\" " + msg(msg_dirCantBeCreated)});
-        QVERIFY(boxTexts(modal).at(0).contains(
+        QCOMPARE(modal.boxTexts(), QStringList{"\"" + named + "\" " + msg(msg_dirCantBeCreated)});
+        QVERIFY(modal.boxTexts().at(0).contains(
             "\"  directory doesn't exists and can't be created !\r\nPlease select another one."));
         QCOMPARE(editor.result(), int(QDialog::Rejected));
         // The task holds the new values already.
@@ -584,7 +598,7 @@ private slots:
     {
         QFETCH(bool, author);
         QFETCH(QString, remuxed);
-        Ttask task = makeTask(false, true, author);
+        Ttask task = TaskBuilder().Steps(false, true, author).Make();
         task.VideoStreamPath = str(makeFile(dir(), "v.m2v"));
         task.AudioStreamPath = str(makeFile(dir(), "a.ac3"));
         task.RemuxedVobPath = str(remuxed);
@@ -593,10 +607,11 @@ private slots:
         modal.expect<QMessageBox>(Answer::press(QMessageBox::Ok));
         TFormTaskManager editor(nullptr, &task);
         editor.ui->chb_deleteStreams->setChecked(true); // the streams are an input here: a warning
-        QCOMPARE(boxTexts(modal), QStringList{msg(msg_deleteWarning)});
+        QCOMPARE(modal.boxTexts(), QStringList{msg(msg_deleteWarning)});
         editor.show();
         editor.ui->btnOK->click();
-        QCOMPARE(errors(), QStringList{"Unable to create directory"});
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QCOMPARE(shownErrors()[0], std::string("Unable to create directory"));
         QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
         QVERIFY(editor.isVisible());
         QVERIFY(task.DeleteStreams);
@@ -789,7 +804,7 @@ private slots:
         modal.expect<QFileDialog>(Answer::chooseFile(unreadable));
         editor.ui->btn_ImportChapter->click();
         QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
-        QCOMPARE(errors().size(), 1);
+        QCOMPARE(shownErrors().size(), std::size_t(1));
         QCOMPARE(editor.ui->edt_chapterList->toPlainText(), QStringLiteral("00:01:00"));
         QCOMPARE(task.Chapters, std::string("00:01:00"));
         QVERIFY(editor.isVisible());
@@ -822,9 +837,10 @@ private slots:
         editor.ui->btn_ImportChapter->click();
         QVERIFY2(modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary()));
         QCOMPARE(seen.fileName, QStringLiteral("VTS_01_1 <b>.m2v"));
-        QCOMPARE(errors().size(), 1);
-        QVERIFY2(errors().first().contains(QLatin1Char('"') + stream + QLatin1Char('"')),
-                 qPrintable(errors().first()));
+        QCOMPARE(shownErrors().size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(shownErrors().front())
+                     .contains(QLatin1Char('"') + stream + QLatin1Char('"')),
+                 shownErrors().front().c_str());
         QCOMPARE(editor.ui->edt_chapterList->toPlainText(), QStringLiteral("00:01:00\n00:02:00"));
         QCOMPARE(task.Chapters, std::string("00:01:00,00:02:00"));
         QVERIFY(editor.isVisible());
@@ -867,5 +883,5 @@ private:
     std::unique_ptr<QTemporaryDir> tmp;
 };
 
-TASK_TEST_MAIN(TestTaskDialog)
+QUILLFEN_TEST_MAIN(TestTaskDialog)
 #include "tst_taskDialog.moc"

@@ -58,6 +58,16 @@ bool ModalDriver::waitAllAnswered(int timeoutMs)
     return QTest::qWaitFor([this] { return queue.empty(); }, timeoutMs);
 }
 
+QStringList ModalDriver::boxTexts() const
+{
+    QStringList texts;
+    for (const ModalRecord &r : answeredList) {
+        if (r.className == QLatin1String("QMessageBox"))
+            texts << r.text;
+    }
+    return texts;
+}
+
 QString ModalDriver::unexpectedSummary() const
 {
     QStringList lines;

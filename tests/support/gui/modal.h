@@ -80,6 +80,8 @@ public:
     bool waitAllAnswered(int timeoutMs = 30000);
 
     const QList<ModalRecord> &answered() const { return answeredList; }
+    // The texts of the message boxes among them, in order.
+    QStringList boxTexts() const;
     const QList<ModalRecord> &unexpected() const { return unexpectedList; }
     // "Class: title: text" lines of the unexpected windows, for a failure message.
     QString unexpectedSummary() const;

@@ -29,9 +29,18 @@ std::vector<std::string> &shownErrors();
 // A MessageBox handler that adds the box to boxes() and answers Ok, whatever its buttons.
 MessageBox::Result recordBoxAnswerOk(const std::string &text, MessageBox::Icon icon,
                                      MessageBox::Buttons buttons);
+// One that adds the box to boxes() and answers with its first button, as a user pressing Enter
+// would: Yes, Abort or Ok.
+MessageBox::Result recordBoxAnswerFirst(const std::string &text, MessageBox::Icon icon,
+                                        MessageBox::Buttons buttons);
 
 // An exception handler for TApplication::SetExceptionHandler that adds to shownErrors().
 void recordError(const std::exception &error);
+
+// Installs the box handler given and recordError.
+void install(MessageBox::Handler boxHandler);
+// Empties boxes() and shownErrors().
+void clear();
 
 // The run log: the test program's own path with ".log", so each test program has its own.
 QString logPath();
