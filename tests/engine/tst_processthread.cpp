@@ -2,10 +2,12 @@
 #include "engine/settings.h"
 #include "platform/diskspace.h"
 #include "platform/errors.h"
+#include "support/core/files.h"
 #include "support/core/workerrun.h"
 
 #include <QtTest>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -681,18 +683,20 @@ private slots:
     {
         QFETCH(Switches, switches);
         QFETCH(bool, unreadableSource);
-        if (unreadableSource && geteuid() == 0)
-            QSKIP("root reads every file");
         WorkerRun run(QUILLFEN_FAKETOOL);
         Ttask *a = run.AddTask("a", 100000);
         Apply(a, switches);
         run.MakeFile("a_remux.vob", 1000);
-        if (unreadableSource)
+        // Permission bits bind root too while this lives, and the worker started meanwhile.
+        std::optional<PermissionBitsBind> asAUser;
+        if (unreadableSource) {
             QVERIFY(chmod(a->SourceVobPath.c_str(), 0) == 0);
-        else if (switches.demux)
+            asAUser.emplace();
+        } else if (switches.demux) {
             a->VideoStreamPath.clear();
-        else
+        } else {
             a->DvdFolderPath.clear();
+        }
         run.AddTask("b", 100000);
         run.Control(GoodOutputs);
         QVERIFY(run.Run());

@@ -141,6 +141,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("a")));
     }
 
+    // The figure is that of the file system that holds the destination: a tmpfs of 1 MiB, then
+    // with a quarter of it taken by a file.
+    void freeSpaceOfTheDestinationsFileSystem_data()
+    {
+        QTest::addColumn<QString>("destination"); // in the tmpfs
+        QTest::newRow("its root folder") << "";
+        QTest::newRow("file to be written") << "out.m2v";
+        QTest::newRow("several missing levels") << "a/b/c/VIDEO_TS/";
+    }
+    void freeSpaceOfTheDestinationsFileSystem()
+    {
+        QFETCH(QString, destination);
+        const TmpfsMount small("1m");
+        if (!small.mounted())
+            QSKIP(qPrintable("cannot mount a tmpfs of known size (needs root): " + small.why()));
+        const std::string path = (small.path() + QLatin1Char('/') + destination).toStdString();
+        QCOMPARE(DiskSpace::FreeBytes(path), int64_t(1024 * 1024));
+        writeFile(small.path() + QStringLiteral("/taken"), QByteArray(256 * 1024, 'x'));
+        QCOMPARE(DiskSpace::FreeBytes(path), int64_t(768 * 1024));
+    }
+
     void emptyDestinationRaises() { QVERIFY_THROWS_EXCEPTION(EInOutError, DiskSpace::FreeBytes("")); }
 };
 

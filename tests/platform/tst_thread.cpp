@@ -132,11 +132,20 @@ private slots:
         QVERIFY(delivered);
     }
 
+    // A thread never started is released at once: its body never runs and no end notification
+    // comes, then or later.
     void neverStartedIsReleased()
     {
-        auto t = std::make_unique<Body>([](Body &) {});
+        std::atomic<bool> ran{false};
+        bool ended = false;
+        auto t = std::make_unique<Body>([&](Body &) { ran = true; });
+        t->OnTerminate = [&](TObject *) { ended = true; };
+        t->WaitFor();
+        QVERIFY(!t->Finished());
         t.reset();
-        QVERIFY(!t);
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+        QVERIFY(!ended);
     }
 };
 

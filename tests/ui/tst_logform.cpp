@@ -314,10 +314,15 @@ void TestLogForm::longLinesAreNotWrapped()
     QPlainTextEdit *edit = textBox(&form);
     QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(edit->document()->lineCount(), 3);
-    QScrollBar *bar = edit->horizontalScrollBar();
+    // The long line scrolls sideways, as far as its end.
+    const QScrollBar *bar = edit->horizontalScrollBar();
     QVERIFY(bar->maximum() > 0);
-    bar->setValue(bar->maximum());
-    QCOMPARE(bar->value(), bar->maximum());
+    const int lineWidth = edit->fontMetrics().horizontalAdvance(QString::fromLatin1(line.chopped(2)));
+    QVERIFY2(bar->maximum() + edit->viewport()->width() >= lineWidth,
+             qPrintable(QStringLiteral("%1 + %2 < %3")
+                            .arg(bar->maximum())
+                            .arg(edit->viewport()->width())
+                            .arg(lineWidth)));
 }
 
 void TestLogForm::severalViewersAtOnce()
