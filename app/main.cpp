@@ -5,6 +5,7 @@
 #include "platform/gui/application.h"
 
 #include <QIcon>
+
 #include <cstdio>
 #include <cstdlib>
 

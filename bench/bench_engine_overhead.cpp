@@ -28,6 +28,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>

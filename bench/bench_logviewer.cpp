@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -49,12 +49,14 @@
     X(msg_deleteWarning)          \
     X(msg_dirCantBeCreated)
 
+// clang-format off
 enum MsgId {
 #define QUILLFEN_MESSAGE_ID(name) name,
     QUILLFEN_MESSAGES(QUILLFEN_MESSAGE_ID)
 #undef QUILLFEN_MESSAGE_ID
     MsgCount
 };
+// clang-format on
 
 // The help page named by the two size-mismatch texts.
 extern const char *const HelpPageUrl;

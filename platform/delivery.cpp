@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QThread>
+
 #include <condition_variable>
 #include <deque>
 #include <exception>

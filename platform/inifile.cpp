@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QString>
+
 #include <algorithm>
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include <QString>
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>

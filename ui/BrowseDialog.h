@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QObject>
+
 #include <memory>
 #include <string>
 

@@ -4,9 +4,11 @@
 #include "platform/gui/application.h"
 #include "platform/textfile.h"
 #include "ui/anchors.h"
+
 #include "ui_LogFormUnit.h"
 
 #include <QPushButton>
+
 #include <cerrno>
 #include <new>
 #include <string>

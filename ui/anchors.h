@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+
 #include <vector>
 
 class QWidget;

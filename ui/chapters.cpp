@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 
 #include <QString>
+
 #include <cerrno>
 #include <cmath>
 #include <new>

@@ -1,6 +1,7 @@
 #include "ui/gauge.h"
 
 #include <QPainter>
+
 #include <algorithm>
 
 TGauge::TGauge(QWidget *parent) : QWidget(parent)

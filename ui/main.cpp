@@ -9,6 +9,7 @@
 #include "ui/option.h"
 #include "ui/taskDialog.h"
 #include "ui/taskTip.h"
+
 #include "ui_main.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolTip>
+
 #include <algorithm>
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,15 @@
 // Adding and modifying tasks through the task editor.
+#include "ui/main.h"
+
 #include "engine/task.h"
 #include "platform/errors.h"
 #include "platform/gui/application.h"
-#include "ui/main.h"
 #include "ui/taskDialog.h"
+
 #include "ui_main.h"
 
 #include <QTreeWidgetItem>
+
 #include <memory>
 
 void TForm1::btn_addVobClick()

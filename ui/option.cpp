@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "ui/anchors.h"
 #include "ui/dialogKeys.h"
+
 #include "ui_option.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+
 #include <iterator>
 #include <memory>
 #include <new>

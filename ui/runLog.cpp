@@ -5,6 +5,7 @@
 #include "platform/formatsettings.h"
 
 #include <QLocale>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <system_error>

@@ -14,6 +14,7 @@
 #include "ui/chapters.h"
 #include "ui/derivedPaths.h"
 #include "ui/dialogKeys.h"
+
 #include "ui_taskDialog.h"
 
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+
 #include <memory>
 #include <string>
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+
 #include <exception>
 
 // The application object. Every event it dispatches runs inside a handler for the class

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QTest>
+
 #include <memory>
 #include <string>
 #include <vector>

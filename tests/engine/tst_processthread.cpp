@@ -6,6 +6,7 @@
 #include "support/core/workerrun.h"
 
 #include <QtTest>
+
 #include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
@@ -71,7 +72,7 @@ QStringList ToQt(const std::vector<std::string> &v)
 Q_DECLARE_METATYPE(Switches)
 
 // Compared as one text, so a mismatch prints both lists whole.
-#define COMPARE_LINES(actual, expected)                                                                      \
+#define COMPARE_LINES(actual, expected) \
     QCOMPARE(QStringList(actual).join("\n"), QStringList(expected).join("\n"))
 
 class TestProcessThread : public QObject

@@ -3,6 +3,7 @@
 #include "platform/formatsettings.h"
 
 #include <QtTest>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -50,7 +50,8 @@ public:
             struct flock lock = {};
             lock.l_type = F_WRLCK;
             lock.l_whence = SEEK_SET;
-            const bool held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            const bool held =
+                fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
             const char answer = held ? 'y' : 'n';
             if (::write(ready[1], &answer, 1) != 1)
                 ::_exit(1);
@@ -116,8 +117,8 @@ private slots:
         QVERIFY(QFile::remove(source));
         QVERIFY(w.run());
 
-        QVERIFY(readLog().contains(
-            QByteArray::fromStdString("ERROR !!!! ==>>> " + task.SourceVobPath + Msg(msg_fileDoesntExist) + "\r\n")));
+        QVERIFY(readLog().contains(QByteArray::fromStdString("ERROR !!!! ==>>> " + task.SourceVobPath +
+                                                             Msg(msg_fileDoesntExist) + "\r\n")));
         QCOMPARE(logErrorEntries(), 1);
         QCOMPARE(w.tool.kinds(), QStringList{"remux"});
         QCOMPARE(w.picture(0), int(TForm1::ImageFailed));
@@ -161,7 +162,8 @@ private slots:
         w.add(w.task("b").Steps(TaskBuilder::Remux).DeleteStreams().Streams(90000, 6500));
         QVERIFY(w.run());
 
-        QVERIFY(readLog().contains(QByteArray::fromStdString("ERROR !!!! ==>>> " + gone + Msg(msg_fileDoesntExist))));
+        QVERIFY(readLog().contains(
+            QByteArray::fromStdString("ERROR !!!! ==>>> " + gone + Msg(msg_fileDoesntExist))));
         QCOMPARE(logErrorEntries(), 1);
         QCOMPARE(w.tool.kinds(), runs);
         if (!kept.empty())

@@ -149,8 +149,8 @@ private slots:
         QVERIFY(w.run());
         QCOMPARE(w.tool.kinds(), (QStringList{"audio", "audio", "video", "remux"}));
         QVERIFY(shownErrors().empty());
-        QVERIFY(readLog().endsWith(QByteArray::fromStdString(std::string(66, '_') + "\r\n" +
-                                                             Msg(msg_allTasksFinished) + "\r\n")));
+        QVERIFY(readLog().endsWith(
+            QByteArray::fromStdString(std::string(66, '_') + "\r\n" + Msg(msg_allTasksFinished) + "\r\n")));
         QCOMPARE(w.picture(0), int(TForm1::ImageDone));
         QCOMPARE(w.picture(1), int(TForm1::ImageDone));
         QCOMPARE(visibleViewers(*w.form).size(), 1);

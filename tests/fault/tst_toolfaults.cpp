@@ -101,7 +101,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(kind == "script" ? "#!/nonexistent/interpreter\n" : "not a program\n");
             file.close();
-            QVERIFY(file.setPermissions(kind == "script" ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner));
+            QVERIFY(file.setPermissions(kind == "script" ? QFile::ReadOwner | QFile::ExeOwner
+                                                         : QFile::ReadOwner));
         }
         DemuxExePath = tool.toStdString();
         const Ttask *t = w.add(w.task("a").Steps(TaskBuilder::Demux).DeleteSource().Source(200000));
@@ -116,7 +117,8 @@ private slots:
         QCOMPARE(boxes()[0].icon, MessageBox::Icon::Warning);
         QCOMPARE(boxes()[0].buttons, MessageBox::Buttons::Ok);
         const QByteArray log = readLog();
-        const qsizetype error = log.indexOf(QByteArray::fromStdString("ERROR !!!! ==>>> " + command + Msg(msg_commandAborted)));
+        const qsizetype error =
+            log.indexOf(QByteArray::fromStdString("ERROR !!!! ==>>> " + command + Msg(msg_commandAborted)));
         QVERIFY(error > 0);
         QVERIFY(log.indexOf("    " + QByteArray::fromStdString(Msg(msg_done)), error) > error);
         QCOMPARE(logErrorEntries(), 1);

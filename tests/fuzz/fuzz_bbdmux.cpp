@@ -14,18 +14,28 @@ bbdmux::Selection selectionFor(std::uint8_t b)
 {
     bbdmux::Selection s;
     switch (b & 3) {
-    case 0: s.streamId = 0xe0; break;
-    case 1: s.streamId = 0xbd; s.subStreamId = 0x80; break;
-    case 2: s.streamId = 0xc0; break;
-    case 3: s.streamId = 0xbd; s.subStreamId = b; break; // any sub-stream, LPCM and subpictures too
+    case 0:
+        s.streamId = 0xe0;
+        break;
+    case 1:
+        s.streamId = 0xbd;
+        s.subStreamId = 0x80;
+        break;
+    case 2:
+        s.streamId = 0xc0;
+        break;
+    case 3:
+        s.streamId = 0xbd;
+        s.subStreamId = b;
+        break; // any sub-stream, LPCM and subpictures too
     }
     return s;
 }
 
 bool sameReport(const bbdmux::Report &a, const bbdmux::Report &b)
 {
-    return a.outcome == b.outcome && a.bytesRead == b.bytesRead && a.packs == b.packs && a.packets == b.packets &&
-           a.bytesWritten == b.bytesWritten && a.damagedBytes == b.damagedBytes &&
+    return a.outcome == b.outcome && a.bytesRead == b.bytesRead && a.packs == b.packs &&
+           a.packets == b.packets && a.bytesWritten == b.bytesWritten && a.damagedBytes == b.damagedBytes &&
            a.damagedRegions == b.damagedRegions && a.firstDamageOffset == b.firstDamageOffset &&
            a.badPackets == b.badPackets && a.truncatedOffset == b.truncatedOffset &&
            a.streamsSeen == b.streamsSeen && a.subStreamsSeen == b.subStreamsSeen;

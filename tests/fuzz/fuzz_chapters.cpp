@@ -23,7 +23,8 @@ bool isClockTime(const std::string &s)
     return s.size() == 8 && s[2] == ':' && s[5] == ':' && std::isdigit((unsigned char)s[0]) &&
            std::isdigit((unsigned char)s[1]) && std::isdigit((unsigned char)s[3]) &&
            std::isdigit((unsigned char)s[4]) && std::isdigit((unsigned char)s[6]) &&
-           std::isdigit((unsigned char)s[7]) && (s[0] - '0') * 10 + (s[1] - '0') < 24 && s[3] < '6' && s[6] < '6';
+           std::isdigit((unsigned char)s[7]) && (s[0] - '0') * 10 + (s[1] - '0') < 24 && s[3] < '6' &&
+           s[6] < '6';
 }
 
 } // namespace
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::size_t pos = 0;
         for (;;) {
             const std::size_t comma = stored.find(',', pos);
-            std::string piece = stored.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+            std::string piece =
+                stored.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
             if (formats.DecimalSeparator == ",")
                 std::replace(piece.begin(), piece.end(), '.', ',');
             double time = -1;

@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 
 #include <QtTest>
+
 #include <stdexcept>
 #include <thread>
 

@@ -4,6 +4,7 @@
 #include "support/core/files.h"
 
 #include <QtTest>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 

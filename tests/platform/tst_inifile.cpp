@@ -222,7 +222,8 @@ private slots:
         }
         QVERIFY(QFile::setPermissions(folder, open));
         QCOMPARE(refused, !fileThere);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), fileThere ? QStringList{"q.ini"} : QStringList{});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 fileThere ? QStringList{"q.ini"} : QStringList{});
         if (fileThere)
             QCOMPARE(readFile(path), QByteArray("[various]\r\nstandard=PAL\r\n\r\n"));
     }

@@ -13,12 +13,14 @@ private slots:
         QTest::addColumn<QString>("dirWithSlash");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("ext");
+        // clang-format off
         QTest::newRow("nested") << "/a/b.vob" << "/a" << "/a/" << "b.vob" << ".vob";
         QTest::newRow("root") << "/b.vob" << "/" << "/" << "b.vob" << ".vob";
         QTest::newRow("bare name") << "b.vob" << "" << "" << "b.vob" << ".vob";
         QTest::newRow("no extension") << "/opt/quillfen" << "/opt" << "/opt/" << "quillfen" << "";
         QTest::newRow("dot in folder") << "/a.b/c" << "/a.b" << "/a.b/" << "c" << "";
         QTest::newRow("two dots") << "/x/a.tar.gz" << "/x" << "/x/" << "a.tar.gz" << ".gz";
+        // clang-format on
     }
     void parts()
     {

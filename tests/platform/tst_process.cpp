@@ -2,6 +2,7 @@
 #include "support/core/faketool.h"
 
 #include <QtTest>
+
 #include <cerrno>
 #include <memory>
 #include <sys/wait.h>

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <cerrno>
 #include <cstring>
 #include <optional>

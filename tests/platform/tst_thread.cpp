@@ -4,6 +4,7 @@
 #include "platform/thread.h"
 
 #include <QtTest>
+
 #include <sys/resource.h>
 #include <unistd.h>
 

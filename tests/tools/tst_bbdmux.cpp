@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -9,6 +9,7 @@
 #include "support/gui/testmain.h"
 #include "ui/AboutDialog.h"
 #include "ui/main.h"
+
 #include "ui_AboutDialog.h"
 #include "ui_main.h"
 
@@ -43,10 +44,10 @@ int probeAboutBox()
     int argc = 1;
     char *argv[] = {program_invocation_name, nullptr};
     QApplication app(argc, argv);
-    MessageBox::SetHandler([](const std::string &, MessageBox::Icon, MessageBox::Buttons) {
-        return MessageBox::Result::Ok;
-    });
-    TApplication::SetExceptionHandler([](const std::exception &error) { std::printf("error: %s\n", error.what()); });
+    MessageBox::SetHandler(
+        [](const std::string &, MessageBox::Icon, MessageBox::Buttons) { return MessageBox::Result::Ok; });
+    TApplication::SetExceptionHandler(
+        [](const std::exception &error) { std::printf("error: %s\n", error.what()); });
     TForm1 window;
     window.show();
     QTimer poll;
@@ -177,7 +178,8 @@ void TestAbout::creditText()
     QVERIFY(lines[2].startsWith(QLatin1String("Web Site : https://")));
     QCOMPARE(lines[3], QString());
     QCOMPARE(lines[4], QStringLiteral("Many thanks to authors and contributors to projects :"));
-    QVERIFY(lines[5].contains(QRegularExpression(QStringLiteral("^bbDMUX => https?://\\S+ \\(download at https?://\\S+\\)$"))));
+    QVERIFY(lines[5].contains(
+        QRegularExpression(QStringLiteral("^bbDMUX => https?://\\S+ \\(download at https?://\\S+\\)$"))));
     QVERIFY(lines[6].contains(QRegularExpression(QStringLiteral("^mplex => https?://\\S+$"))));
     QVERIFY(lines[7].contains(QRegularExpression(QStringLiteral("^dvdauthor => https?://\\S+$"))));
     QVERIFY(lines[8].contains(QRegularExpression(
@@ -326,7 +328,8 @@ void TestAbout::nameOfTheProgramFile()
 void TestAbout::licenceLiesBesideTheBuiltProgram()
 {
     const QByteArray shipped = readFile(QStringLiteral(QUILLFEN_TEST_SOURCE_DIR "/../resources/gpl.txt"));
-    QVERIFY(shipped.startsWith("                    GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
+    QVERIFY(shipped.startsWith(
+        "                    GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
     QCOMPARE(readFile(QStringLiteral(QUILLFEN_BIN_DIR "/gpl.txt")), shipped);
 }
 

@@ -1,5 +1,6 @@
 #include "support/gui/modal.h"
 #include "ui/BrowseDialog.h"
+
 #include "ui_BrowseDialog.h"
 
 #include <QDir>

@@ -129,7 +129,8 @@ private slots:
         setFormats(",");
         const std::string stored = Chapters::FromLines(lines({"00:05:00,12", "00:10:00"}), "PAL");
         QCOMPARE(QString::fromStdString(stored), QStringLiteral("00:05:00.12,00:10:00"));
-        QCOMPARE(QString::fromStdString(Chapters::DisplayForm(stored)), QStringLiteral("00:05:00.12\r\n00:10:00"));
+        QCOMPARE(QString::fromStdString(Chapters::DisplayForm(stored)),
+                 QStringLiteral("00:05:00.12\r\n00:10:00"));
     }
 
     // The same lines under regional settings with ":" and "." as time separators: the times

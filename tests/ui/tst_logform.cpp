@@ -112,7 +112,8 @@ void TestLogForm::loadsTheFileLineForLine_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("CR LF") << QByteArray("\r\n\r\nline 3\r\n    indented\r\n") << QStringLiteral("\n\nline 3\n    indented\n");
+    QTest::newRow("CR LF") << QByteArray("\r\n\r\nline 3\r\n    indented\r\n")
+                           << QStringLiteral("\n\nline 3\n    indented\n");
     QTest::newRow("LF") << QByteArray("a\nb") << QStringLiteral("a\nb");
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("UTF-8") << QByteArray("task N\xC2\xB0 0\r\n") << QStringLiteral("task N\u00B0 0\n");

@@ -10,6 +10,7 @@
 #include "ui/gauge.h"
 #include "ui/jpegImage.h"
 #include "ui/main.h"
+
 #include "ui_main.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
+
 #include <string>
 #include <vector>
 

@@ -10,6 +10,7 @@
 #include "support/gui/screenshot.h"
 #include "ui/main.h"
 #include "ui/option.h"
+
 #include "ui_main.h"
 #include "ui_option.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <string>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include "support/gui/screenshot.h"
 #include "ui/main.h"
 #include "ui/projectFile.h"
+
 #include "ui_main.h"
 
 #include <QAction>
@@ -40,10 +41,11 @@ QStringList fields(const TAllTask &tasks)
     QStringList out;
     for (const auto &t : tasks.Items) {
         QStringList f;
-        for (const std::string *s : {&t->SourceVobPath, &t->VideoStreamPath, &t->AudioStreamPath, &t->RemuxedVobPath,
-                                     &t->DvdFolderPath, &t->Chapters})
+        for (const std::string *s : {&t->SourceVobPath, &t->VideoStreamPath, &t->AudioStreamPath,
+                                     &t->RemuxedVobPath, &t->DvdFolderPath, &t->Chapters})
             f << QString::fromStdString(*s);
-        for (bool on : {t->DoDemux, t->DoRemux, t->DoAuthor, t->DeleteSourceVob, t->DeleteStreams, t->DeleteRemuxedVob})
+        for (bool on :
+             {t->DoDemux, t->DoRemux, t->DoAuthor, t->DeleteSourceVob, t->DeleteStreams, t->DeleteRemuxedVob})
             f << (on ? "1" : "0");
         out << f.join(QLatin1Char('|'));
     }
@@ -130,8 +132,8 @@ private:
     // Runs a command through its menu entry, answering its file dialog; returns what the window
     // showed while the dialog was open.
     // With confirmOverwrite, the save dialog's question before replacing a file is answered Yes.
-    Busy run(QAction *entry, std::function<void(QFileDialog *)> answer, Answer::FileDialogState *seen = nullptr,
-             bool confirmOverwrite = false)
+    Busy run(QAction *entry, std::function<void(QFileDialog *)> answer,
+             Answer::FileDialogState *seen = nullptr, bool confirmOverwrite = false)
     {
         Busy busy;
         ModalDriver modal;
@@ -147,7 +149,10 @@ private:
         if (confirmOverwrite)
             modal.expect<QMessageBox>(Answer::press(QMessageBox::Yes));
         entry->trigger();
-        [&] { QVERIFY2(modal.allAnswered() && modal.unexpected().isEmpty(), qPrintable(modal.unexpectedSummary())); }();
+        [&] {
+            QVERIFY2(modal.allAnswered() && modal.unexpected().isEmpty(),
+                     qPrintable(modal.unexpectedSummary()));
+        }();
         return busy;
     }
     QAction *save() const { return window->ui->menu_SaveProject; }
@@ -161,9 +166,11 @@ void TestProjectCommands::saveWritesTheList_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
+    // clang-format off
     QTest::newRow("name without extension") << "movies" << "movies.qfp";
     QTest::newRow("with the extension") << "movies.qfp" << "movies.qfp";
     QTest::newRow("another extension is kept") << "movies.txt" << "movies.txt";
+    // clang-format on
 }
 
 void TestProjectCommands::saveWritesTheList()
@@ -238,8 +245,9 @@ void TestProjectCommands::everyOutcomeRestoresCursorAndStatus_data()
 {
     QTest::addColumn<bool>("saving");
     QTest::addColumn<QString>("outcome");
-    QTest::addColumn<QString>("error");   // a text the error box shows; empty for none
+    QTest::addColumn<QString>("error"); // a text the error box shows; empty for none
     QTest::addColumn<int>("tasksAfter");
+    // clang-format off
     QTest::newRow("save cancelled") << true << "cancel" << "" << 3;
     QTest::newRow("save failing part-way") << true << "full disk" << "p.qfp" << 3;
     QTest::newRow("save done") << true << "file" << "" << 3;
@@ -247,6 +255,7 @@ void TestProjectCommands::everyOutcomeRestoresCursorAndStatus_data()
     QTest::newRow("open, line 1 not a number") << false << "not a number" << "'three'" << 0;
     QTest::newRow("open, file gone once chosen") << false << "vanished" << "p.qfp" << 0;
     QTest::newRow("open done") << false << "file" << "" << 1;
+    // clang-format on
 }
 
 void TestProjectCommands::everyOutcomeRestoresCursorAndStatus()
@@ -408,7 +417,8 @@ void TestProjectCommands::saveWhereTheFolderForbidsNewFiles()
     }
     QVERIFY(QFile::setPermissions(folder, open));
 
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), fileThere ? QStringList{"p.qfp"} : QStringList{});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             fileThere ? QStringList{"p.qfp"} : QStringList{});
     if (fileThere) {
         QVERIFY2(shownErrors().empty(), shownErrors().front().c_str());
         QCOMPARE(readFile(path), QByteArray::fromStdString(ProjectFile::Text(*window->Tasks)));

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <cerrno>
 #include <cstring>
-
 
 namespace {
 
@@ -40,7 +40,8 @@ Tasks describe(const TAllTask &tasks)
 const QByteArray separator(36, '_');
 
 // A block of 21 lines, CR LF ends.
-QByteArray block(const QList<QByteArray> &texts, const QList<QByteArray> &switches, const QByteArray &sep = separator)
+QByteArray block(const QList<QByteArray> &texts, const QList<QByteArray> &switches,
+                 const QByteArray &sep = separator)
 {
     QByteArray b = sep + "\r\n";
     for (const QByteArray &t : texts)
@@ -67,12 +68,12 @@ Ttask *makeTask(const QByteArray &description)
 {
     const QList<QByteArray> parts = description.split('|');
     auto *t = new Ttask;
-    std::string *fields[] = {&t->SourceVobPath, &t->VideoStreamPath, &t->AudioStreamPath, &t->RemuxedVobPath,
-                             &t->DvdFolderPath, &t->Chapters};
+    std::string *fields[] = {&t->SourceVobPath,  &t->VideoStreamPath, &t->AudioStreamPath,
+                             &t->RemuxedVobPath, &t->DvdFolderPath,   &t->Chapters};
     for (int i = 0; i < 6; ++i)
         *fields[i] = parts.at(i).toStdString();
-    bool *switches[] = {&t->DoDemux, &t->DoRemux, &t->DoAuthor, &t->DeleteSourceVob, &t->DeleteStreams,
-                        &t->DeleteRemuxedVob};
+    bool *switches[] = {&t->DoDemux,         &t->DoRemux,       &t->DoAuthor,
+                        &t->DeleteSourceVob, &t->DeleteStreams, &t->DeleteRemuxedVob};
     for (int i = 0; i < 6; ++i)
         *switches[i] = parts.at(6).at(i) == '1';
     return t;
@@ -157,11 +158,12 @@ void TestProjectFile::writesTheExactLayout()
     TAllTask tasks;
     tasks.Add(makeTask(QByteArray("/v/a.VOB|/v/a.m2v|/v/a.ac3|/v/ra.VOB|/v/dvd|00:00:00,00:05:00|111001")));
     tasks.Add(makeTask(QByteArray("|||/v/only.VOB|/v/dvd2||001000")));
-    const QByteArray expected = "2\r\n" +
-                                block({"/v/a.VOB", "/v/a.m2v", "/v/a.ac3", "/v/ra.VOB", "/v/dvd", "00:00:00,00:05:00"},
-                                      {"True", "True", "True", "False", "False", "True"}) +
-                                block({"", "", "", "/v/only.VOB", "/v/dvd2", ""},
-                                      {"False", "False", "True", "False", "False", "False"});
+    const QByteArray expected =
+        "2\r\n" +
+        block({"/v/a.VOB", "/v/a.m2v", "/v/a.ac3", "/v/ra.VOB", "/v/dvd", "00:00:00,00:05:00"},
+              {"True", "True", "True", "False", "False", "True"}) +
+        block({"", "", "", "/v/only.VOB", "/v/dvd2", ""},
+              {"False", "False", "True", "False", "False", "False"});
     QCOMPARE(QByteArray::fromStdString(ProjectFile::Text(tasks)), expected);
     QCOMPARE(expected.count("\r\n"), 1 + 21 * 2);
 
@@ -183,14 +185,15 @@ void TestProjectFile::emptyListIsASingleLine()
 void TestProjectFile::roundTripKeepsEveryField_data()
 {
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("paths") << QStringList{"/video/VTS_01_1.VOB", "/video/VTS_01_1.m2v", "/video/VTS_01_1.ac3",
-                                          "/video/remuxedVTS_01_1.VOB", "/video/dvd", "00:00:00,00:05:00"};
+    QTest::newRow("paths") << QStringList{"/video/VTS_01_1.VOB", "/video/VTS_01_1.m2v",
+                                          "/video/VTS_01_1.ac3", "/video/remuxedVTS_01_1.VOB",
+                                          "/video/dvd",          "00:00:00,00:05:00"};
     QTest::newRow("all empty") << QStringList{"", "", "", "", "", ""};
     QTest::newRow("some empty") << QStringList{"", "/a.m2v", "", "/r.VOB", "", "00:01:00"};
     QTest::newRow("non-ASCII") << QStringList{"/vidéo/Été – 1.VOB", "/видео/a.m2v", "/映画/a.ac3",
-                                              "/ß/r.VOB", "/dvd ♫", "00:00:00"};
-    QTest::newRow("blanks, commas, quotes, True") << QStringList{"  lead", "trail  ", "a,b", "\"q\" 'r'", "True",
-                                                                 "____________________________________"};
+                                              "/ß/r.VOB",           "/dvd ♫",       "00:00:00"};
+    QTest::newRow("blanks, commas, quotes, True") << QStringList{
+        "  lead", "trail  ", "a,b", "\"q\" 'r'", "True", "____________________________________"};
 }
 
 // Every combination of the six switches, each with the row's texts.
@@ -230,8 +233,8 @@ void TestProjectFile::readingRules_data()
         << QByteArray("3\r\n" + plainBlock("a")) << Tasks{plainDescription("a"), empty, empty};
     QTest::newRow("count only") << QByteArray("2\r\n") << Tasks{empty, empty};
     QTest::newRow("count without line end") << QByteArray("1") << Tasks{empty};
-    QTest::newRow("block cut short")
-        << QByteArray("1\r\n" + separator + "\r\n/a.VOB\r\n/a.m2v") << Tasks{"/a.VOB|/a.m2v|||||000000"};
+    QTest::newRow("block cut short") << QByteArray("1\r\n" + separator + "\r\n/a.VOB\r\n/a.m2v")
+                                     << Tasks{"/a.VOB|/a.m2v|||||000000"};
     QTest::newRow("LF line ends") << QByteArray("2\n" + plainBlock("a").replace("\r\n", "\n") +
                                                 plainBlock("b").replace("\r\n", "\n"))
                                   << Tasks{plainDescription("a"), plainDescription("b")};
@@ -240,12 +243,14 @@ void TestProjectFile::readingRules_data()
     QTest::newRow("no line end after the last line")
         << QByteArray("1\r\n" + plainBlock("a").chopped(2)) << Tasks{plainDescription("a")};
     QTest::newRow("only exactly True is on")
-        << QByteArray("1\r\n" + block({"s", "v", "a", "r", "d", "c"}, {"true", "TRUE", "1", "True ", " True", "True"}))
+        << QByteArray("1\r\n" +
+                      block({"s", "v", "a", "r", "d", "c"}, {"true", "TRUE", "1", "True ", " True", "True"}))
         << Tasks{"s|v|a|r|d|c|000001"};
     QTest::newRow("every switch from the file, none from a new task")
         << QByteArray("1\r\n" + block({"", "", "", "", "", ""}, {"", "", "", "", "", ""})) << Tasks{empty};
     QTest::newRow("any separator text")
-        << QByteArray("1\r\n" + block({"s", "v", "a", "r", "d", "c"}, {"True", "True", "True", "True", "True", "True"},
+        << QByteArray("1\r\n" + block({"s", "v", "a", "r", "d", "c"},
+                                      {"True", "True", "True", "True", "True", "True"},
                                       "not a separator at all"))
         << Tasks{"s|v|a|r|d|c|111111"};
     QTest::newRow("reserved lines are not looked at")
@@ -255,7 +260,8 @@ void TestProjectFile::readingRules_data()
     // the next block closes this one.
     QTest::newRow("a missing line shifts what follows")
         << QByteArray("2\r\n" + plainBlock("a").replace("a.ac3\r\n", "") + plainBlock("b"))
-        << Tasks{"a.VOB|a.m2v|ar.VOB|advd|00:00:00|True|010100", "b.m2v|b.ac3|br.VOB|bdvd|00:00:00|True|010100"};
+        << Tasks{"a.VOB|a.m2v|ar.VOB|advd|00:00:00|True|010100",
+                 "b.m2v|b.ac3|br.VOB|bdvd|00:00:00|True|010100"};
     QTest::newRow("texts kept byte for byte")
         << QByteArray("1\r\n" + block({"/\xE9t\xE9.VOB", "/\xC3\xA9.m2v", "  a  ", "x\ty", "a|b", "00:00:00"},
                                       {"True", "True", "True", "True", "True", "True"}))
@@ -304,7 +310,8 @@ void TestProjectFile::lineOneNotAWholeNumber()
         readBytes(tasks, file);
         QFAIL("no conversion error");
     } catch (const EConvertError &error) {
-        QVERIFY2(QString::fromUtf8(error.what()).contains(QLatin1Char('\'') + line + QLatin1Char('\'')), error.what());
+        QVERIFY2(QString::fromUtf8(error.what()).contains(QLatin1Char('\'') + line + QLatin1Char('\'')),
+                 error.what());
     }
     QCOMPARE(tasks.Count(), 0);
 }

@@ -110,12 +110,14 @@ private:
     std::string tool() const { return QUILLFEN_FAKETOOL; }
     std::string audioCommand(const Ttask &t) const
     {
-        return inQuotes(QString::fromStdString(tool())) + " " + inQuotes(QString::fromStdString(t.SourceVobPath)) + " 0xbd " +
+        return inQuotes(QString::fromStdString(tool())) + " " +
+               inQuotes(QString::fromStdString(t.SourceVobPath)) + " 0xbd " +
                inQuotes(QString::fromStdString(t.AudioStreamPath)) + " 0x80";
     }
     std::string videoCommand(const Ttask &t) const
     {
-        return inQuotes(QString::fromStdString(tool())) + " " + inQuotes(QString::fromStdString(t.SourceVobPath)) + " 0xe0 " +
+        return inQuotes(QString::fromStdString(tool())) + " " +
+               inQuotes(QString::fromStdString(t.SourceVobPath)) + " 0xe0 " +
                inQuotes(QString::fromStdString(t.VideoStreamPath));
     }
     QPushButton *start() const { return button(*form, "btn_startTasks"); }
@@ -244,7 +246,8 @@ void TestRun::runsWithErrors()
     // A failed row stays failed after the next task has begun; the last one that began is done
     // unless it failed itself.
     QCOMPARE(picture(0), int(TForm1::ImageFailed));
-    QCOMPARE(picture(1), kind == QLatin1String("no tool") ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
+    QCOMPARE(picture(1),
+             kind == QLatin1String("no tool") ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
     QCOMPARE(visibleViewers(*form).size(), 1);
     QVERIFY(shownErrors().empty());
 }
@@ -351,8 +354,8 @@ void TestRun::rowsStatusAndGaugeDuringTwoTasks()
 {
     // Every audio run writes half of what is expected (still accepted), then holds until "go"
     // exists; the file is removed first, so each run holds afresh.
-    control("audio ratio=0.0325 unlink=" + path(QStringLiteral("go")).toLocal8Bit() + " hold=" +
-            path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
+    control("audio ratio=0.0325 unlink=" + path(QStringLiteral("go")).toLocal8Bit() +
+            " hold=" + path(QStringLiteral("go")).toLocal8Bit() + "\nvideo ratio=0.9\n");
     w->add(demuxTask(QStringLiteral("a")));
     w->add(demuxTask(QStringLiteral("b")));
     w->add(demuxTask(QStringLiteral("c")));

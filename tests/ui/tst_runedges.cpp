@@ -212,10 +212,14 @@ void TestRunEdges::aRowWhoseEntryCannotBeWrittenIsNotDone_data()
     QTest::addColumn<QString>("failing");
     QTest::addColumn<int>("firstRow");
     QTest::addColumn<int>("secondRow");
-    QTest::newRow("banner of the first task") << "first banner" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
-    QTest::newRow("banner of the second task") << "second banner" << int(TForm1::ImageDone) << int(TForm1::ImageFailed);
-    QTest::newRow("task error of the first task") << "task error" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
-    QTest::newRow("error that ended the run") << "run error" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
+    QTest::newRow("banner of the first task")
+        << "first banner" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
+    QTest::newRow("banner of the second task")
+        << "second banner" << int(TForm1::ImageDone) << int(TForm1::ImageFailed);
+    QTest::newRow("task error of the first task")
+        << "task error" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
+    QTest::newRow("error that ended the run")
+        << "run error" << int(TForm1::ImageFailed) << int(TForm1::ImageNone);
 }
 
 void TestRunEdges::aRowWhoseEntryCannotBeWrittenIsNotDone()
@@ -293,7 +297,8 @@ void TestRunEdges::powerOffAtTheEnd()
     QCOMPARE(toolRuns(), failed ? 0 : aborted ? 1 : 2);
     // An error that ended the run is in the log, before the closing entry, for after the restart.
     QCOMPARE(readLog().contains("ERROR !!!! ==>>> "), failed);
-    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)), failed ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
+    QCOMPARE(TForm1::ItemImageIndex(form->RowItem(0)),
+             failed ? int(TForm1::ImageFailed) : int(TForm1::ImageDone));
     QCOMPARE(powerOffCalls.size(), std::size_t(1));
     QCOMPARE(powerOffCalls[0].member(), QStringLiteral("PowerOff"));
     QCOMPARE(powerOffCalls[0].interface(), QStringLiteral("org.freedesktop.login1.Manager"));

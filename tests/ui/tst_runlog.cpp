@@ -63,9 +63,12 @@ void TestRunLog::dateTimeStamp_data()
     const QString dmy = QStringLiteral("dd/MM/yyyy");
     const QString hms = QStringLiteral("HH:mm:ss");
     QTest::newRow("afternoon") << dmy << hms << at(20, 51, 7) << QStringLiteral("07/03/2026 20:51:07");
-    QTest::newRow("first second after midnight") << dmy << hms << at(0, 0, 0, 999) << QStringLiteral("07/03/2026");
-    QTest::newRow("one second after midnight") << dmy << hms << at(0, 0, 1) << QStringLiteral("07/03/2026 00:00:01");
-    QTest::newRow("one minute after midnight") << dmy << hms << at(0, 1, 0) << QStringLiteral("07/03/2026 00:01:00");
+    QTest::newRow("first second after midnight")
+        << dmy << hms << at(0, 0, 0, 999) << QStringLiteral("07/03/2026");
+    QTest::newRow("one second after midnight")
+        << dmy << hms << at(0, 0, 1) << QStringLiteral("07/03/2026 00:00:01");
+    QTest::newRow("one minute after midnight")
+        << dmy << hms << at(0, 1, 0) << QStringLiteral("07/03/2026 00:01:00");
     QTest::newRow("noon") << dmy << hms << at(12, 0, 0) << QStringLiteral("07/03/2026 12:00:00");
     QTest::newRow("other formats") << QStringLiteral("yyyy-M-d") << QStringLiteral("H.mm.ss") << at(9, 5, 3)
                                    << QStringLiteral("2026-3-7 9.05.03");
@@ -89,7 +92,8 @@ void TestRunLog::stampWithTheSystemFormatsHasNoTimeZone()
     const QDateTime moment(QDate(2026, 3, 7), QTime(20, 51, 7), QTimeZone::utc());
     const QString stamp = QString::fromStdString(RunLog::DateTimeStamp(moment));
     FormatSettings() = saved;
-    QVERIFY2(!stamp.contains(QStringLiteral("UTC")) && !stamp.contains(QStringLiteral("GMT")), qPrintable(stamp));
+    QVERIFY2(!stamp.contains(QStringLiteral("UTC")) && !stamp.contains(QStringLiteral("GMT")),
+             qPrintable(stamp));
     QVERIFY2(stamp.contains(QStringLiteral("51")) && stamp.contains(QStringLiteral("07")), qPrintable(stamp));
     QVERIFY2(!stamp.endsWith(QLatin1Char(' ')), qPrintable(stamp));
 }
@@ -126,19 +130,21 @@ void TestRunLog::entryTexts_data()
     QTest::addColumn<QByteArray>("expected");
     const QByteArray u22(22, '_');
     QTest::newRow("banner") << QByteArray::fromStdString(RunLog::TaskBannerEntry("", 0))
-                            << "\r\n\r\n\r\n" + QByteArray(90, '_') + "\r\n    New Task started, task N\xC2\xB0 0\r\n";
+                            << "\r\n\r\n\r\n" + QByteArray(90, '_') +
+                                   "\r\n    New Task started, task N\xC2\xB0 0\r\n";
     QTest::newRow("banner, task 12") << QByteArray::fromStdString(RunLog::TaskBannerEntry("", 12))
                                      << "\r\n\r\n\r\n" + QByteArray(90, '_') +
                                             "\r\n    New Task started, task N\xC2\xB0 12\r\n";
-    QTest::newRow("step start")
-        << QByteArray::fromStdString(RunLog::StepStartEntry("07/03/2026 20:51:07", "REMUX in progress...\r\n    \"m\" -f 8"))
-        << QByteArray("    07/03/2026 20:51:07 : REMUX in progress...\r\n    \"m\" -f 8");
+    QTest::newRow("step start") << QByteArray::fromStdString(RunLog::StepStartEntry(
+                                       "07/03/2026 20:51:07", "REMUX in progress...\r\n    \"m\" -f 8"))
+                                << QByteArray(
+                                       "    07/03/2026 20:51:07 : REMUX in progress...\r\n    \"m\" -f 8");
     QTest::newRow("step end") << QByteArray::fromStdString(RunLog::StepEndEntry("Done ", 59))
                               << "    Done after 59s \r\n    " + u22;
     QTest::newRow("deletion") << QByteArray::fromStdString(RunLog::StepEndEntry("/v/a.vob deleted ", 0))
                               << "    /v/a.vob deleted after 0s \r\n    " + u22;
-    QTest::newRow("step end before any tool run") << QByteArray::fromStdString(RunLog::StepEndEntry("Done ", -1))
-                                                  << "    Done     " + u22;
+    QTest::newRow("step end before any tool run")
+        << QByteArray::fromStdString(RunLog::StepEndEntry("Done ", -1)) << "    Done     " + u22;
     QTest::newRow("error") << QByteArray::fromStdString(RunLog::TaskErrorEntry("x file doesn't exists !"))
                            << QByteArray("ERROR !!!! ==>>> x file doesn't exists !\r\n\r\n\r\n\r\n\r\n\r\n");
     QTest::newRow("abort") << QByteArray::fromStdString(RunLog::AbortEntry())

@@ -9,6 +9,7 @@
 #include "support/gui/testmain.h"
 #include "ui/BrowseDialog.h"
 #include "ui/taskDialog.h"
+
 #include "ui_BrowseDialog.h"
 #include "ui_taskDialog.h"
 
@@ -18,6 +19,7 @@
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <memory>
 
 using namespace TaskFixture;

@@ -12,6 +12,7 @@
 #include "ui/BrowseDialog.h"
 #include "ui/main.h"
 #include "ui/taskDialog.h"
+
 #include "ui_main.h"
 #include "ui_taskDialog.h"
 
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
 #include <memory>
 
 using namespace TaskFixture;

@@ -10,6 +10,7 @@
 #include "support/gui/testmain.h"
 #include "ui/chapters.h"
 #include "ui/taskDialog.h"
+
 #include "ui_taskDialog.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <memory>
 
 using namespace TaskFixture;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

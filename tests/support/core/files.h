@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+
 #include <csignal>
 #include <linux/capability.h>
 #include <string>

@@ -5,6 +5,7 @@
 #include "support/core/taskbuilder.h"
 
 #include <QTest>
+
 #include <fstream>
 
 namespace {

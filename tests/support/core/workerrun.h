@@ -5,6 +5,7 @@
 #include "support/core/faketool.h"
 
 #include <QTemporaryDir>
+
 #include <functional>
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+
 #include <algorithm>
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <string>
 
 // The log cut at each CR LF; a log that ends with CR LF gives an empty last element.

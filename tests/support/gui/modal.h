@@ -36,6 +36,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+
 #include <deque>
 #include <functional>
 
@@ -45,10 +46,10 @@ class TBrowseDialogWindow;
 // What an answered (or unexpected) window showed when it was answered.
 struct ModalRecord
 {
-    QString className; // the window's class, e.g. "QFileDialog", "TFormTaskManager"
-    QString title;     // window title
-    QString text;      // a message box's text; empty for other windows
-    Qt::TextFormat textFormat = Qt::AutoText;     // how a message box takes its text
+    QString className;                        // the window's class, e.g. "QFileDialog", "TFormTaskManager"
+    QString title;                            // window title
+    QString text;                             // a message box's text; empty for other windows
+    Qt::TextFormat textFormat = Qt::AutoText; // how a message box takes its text
     QMessageBox::Icon icon = QMessageBox::NoIcon; // a message box's icon
     QMessageBox::StandardButtons buttons;         // a message box's buttons
     QPointer<QWidget> widget;

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
 #include <memory>
 #include <string>
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+
 #include <string>
 
 namespace TaskFixture {

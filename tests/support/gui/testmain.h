@@ -23,14 +23,14 @@ void afterApplication();
 
 } // namespace TestMain
 
-#define QUILLFEN_TEST_MAIN(TestClass)                                                                        \
-    int main(int argc, char **argv)                                                                          \
-    {                                                                                                        \
-        TestMain::beforeApplication();                                                                       \
-        QTest::Internal::callInitMain<TestClass>();                                                          \
-        TApplication app(argc, argv);                                                                        \
-        TestMain::afterApplication();                                                                        \
-        TestClass test;                                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                              \
+#define QUILLFEN_TEST_MAIN(TestClass)               \
+    int main(int argc, char **argv)                 \
+    {                                               \
+        TestMain::beforeApplication();              \
+        QTest::Internal::callInitMain<TestClass>(); \
+        TApplication app(argc, argv);               \
+        TestMain::afterApplication();               \
+        TestClass test;                             \
+        QTEST_SET_MAIN_SOURCE_PATH                  \
+        return QTest::qExec(&test, argc, argv);     \
     }
