@@ -2,14 +2,15 @@
 # make test  - install what is missing, build, run every test
 # make asan  - every test built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
 # make tsan  - the engine and platform tests built with ThreadSanitizer (build-tsan/)
+# make format-check - every C++ source as .clang-format lays it out (clang-format -i mends one)
 # make fuzz  - the fuzz targets (clang, build-fuzz/), each run FUZZ_SECONDS on its corpus;
 #              make fuzz-<target> FUZZ_SECONDS=600 runs one (targets: tests/fuzz/README.md)
 PACKAGES := build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
-            libjpeg62-turbo-dev mjpegtools dvdauthor ffmpeg xvfb xauth clang libclang-rt-14-dev
+            libjpeg62-turbo-dev mjpegtools dvdauthor ffmpeg xvfb xauth clang libclang-rt-14-dev clang-format
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test clean asan tsan fuzz fuzz-build
+.PHONY: all deps configure build run test clean asan tsan fuzz fuzz-build format-check
 
 all: build
 
@@ -40,6 +41,9 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
