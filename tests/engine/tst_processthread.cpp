@@ -44,6 +44,21 @@ void Apply(Ttask *t, const Switches &s)
     t->DeleteRemuxedVob = s.delRemuxed;
 }
 
+// Task "a" of a 100,000-byte source with the given switches, and the inputs of its first step
+// when that is not the demux: the streams and, when only authoring, the remuxed VOB.
+Ttask *AddTaskWithInputs(WorkerRun &run, const Switches &switches)
+{
+    Ttask *a = run.AddTask("a", 100000);
+    Apply(a, switches);
+    if (!switches.demux) {
+        run.MakeFile("a.m2v", 90000);
+        run.MakeFile("a.ac3", 6500);
+    }
+    if (!switches.demux && !switches.remux)
+        run.MakeFile("a_remux.vob", 100000);
+    return a;
+}
+
 // {src} {m2v} {ac3} {remux} {dvd} stand for task "a"'s paths.
 QStringList Expand(const QStringList &lines, const Ttask &t)
 {
@@ -182,14 +197,7 @@ private slots:
         QFETCH(QStringList, kept);
 
         WorkerRun run(QUILLFEN_FAKETOOL);
-        Ttask *a = run.AddTask("a", 100000);
-        Apply(a, switches);
-        if (!switches.demux) {
-            run.MakeFile("a.m2v", 90000);
-            run.MakeFile("a.ac3", 6500);
-        }
-        if (!switches.demux && !switches.remux)
-            run.MakeFile("a_remux.vob", 100000);
+        Ttask *a = AddTaskWithInputs(run, switches);
         Ttask *b = run.AddTask("b", 0);
         Apply(b, Switches{false, false, false});
         run.Control(Expand({control}, *a).join("").toStdString());
@@ -279,14 +287,7 @@ private slots:
         QFETCH(QStringList, kept);
 
         WorkerRun run(QUILLFEN_FAKETOOL);
-        Ttask *a = run.AddTask("a", 100000);
-        Apply(a, switches);
-        if (!switches.demux) {
-            run.MakeFile("a.m2v", 90000);
-            run.MakeFile("a.ac3", 6500);
-        }
-        if (!switches.demux && !switches.remux)
-            run.MakeFile("a_remux.vob", 100000);
+        Ttask *a = AddTaskWithInputs(run, switches);
         const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
         for (const QString &file : earlier) {
             const QString name = file.section('=', 0, 0);
