@@ -108,9 +108,10 @@ private:
     void SetItemPicture(int row, int index) { form->SetItemImageIndex(form->RowItem(row), index); }
     int picture(int row) const { return w->picture(row); }
     std::string tool() const { return QUILLFEN_FAKETOOL; }
-    std::string audioCommand(const Ttask &t) const
+    std::string audioCommand(const Ttask &t) const { return audioCommand(t, tool()); }
+    std::string audioCommand(const Ttask &t, const std::string &exe) const
     {
-        return inQuotes(QString::fromStdString(tool())) + " " +
+        return inQuotes(QString::fromStdString(exe)) + " " +
                inQuotes(QString::fromStdString(t.SourceVobPath)) + " 0xbd " +
                inQuotes(QString::fromStdString(t.AudioStreamPath)) + " 0x80";
     }
@@ -119,6 +120,14 @@ private:
         return inQuotes(QString::fromStdString(tool())) + " " +
                inQuotes(QString::fromStdString(t.SourceVobPath)) + " 0xe0 " +
                inQuotes(QString::fromStdString(t.VideoStreamPath));
+    }
+    // Both demux runs of t, each ended with "Done ".
+    ExpectedLog &demuxRuns(ExpectedLog &log, const Ttask &t) const
+    {
+        return log.stepStart(msg_audioDemux, audioCommand(t))
+            .stepEnd(Msg(msg_done))
+            .stepStart(msg_videoDemux, videoCommand(t))
+            .stepEnd(Msg(msg_done));
     }
     QPushButton *start() const { return button(*form, "btn_startTasks"); }
     QPushButton *abortButton() const { return button(*form, "btn_AbortTasks"); }
@@ -162,14 +171,8 @@ void TestRun::oneDemuxTaskThatDeletesItsSource()
     const Ttask task = *w->add(demuxTask(QStringLiteral("a")).DeleteSource());
     startAndWaitForEnd();
 
-    compareLog(ExpectedLog()
-                   .banner(0)
-                   .stepStart(msg_audioDemux, audioCommand(task))
-                   .stepEnd(Msg(msg_done))
-                   .stepStart(msg_videoDemux, videoCommand(task))
-                   .stepEnd(Msg(msg_done))
-                   .stepEnd(task.SourceVobPath + Msg(msg_deleted))
-                   .end());
+    ExpectedLog expected;
+    compareLog(demuxRuns(expected.banner(0), task).stepEnd(task.SourceVobPath + Msg(msg_deleted)).end());
     QVERIFY(!QFile::exists(QString::fromStdString(task.SourceVobPath)));
 
     QCOMPARE(picture(0), int(TForm1::ImageDone));
@@ -217,16 +220,12 @@ void TestRun::runsWithErrors()
     } else {
         const std::string missingTool = path(QStringLiteral("no-such-tool")).toStdString();
         DemuxExePath = missingTool;
-        const std::string command = inQuotes(QString::fromStdString(missingTool)) + " " +
-                                    inQuotes(QString::fromStdString(task.SourceVobPath)) + " 0xbd " +
-                                    inQuotes(QString::fromStdString(task.AudioStreamPath)) + " 0x80";
+        const std::string command = audioCommand(task, missingTool);
         expected.stepStart(msg_audioDemux, command)
             .error(command + Msg(msg_commandAborted))
             .stepEnd(Msg(msg_done));
         // The second task starts from the same settings, so it fails the same way.
-        const std::string second_command = inQuotes(QString::fromStdString(missingTool)) + " " +
-                                           inQuotes(QString::fromStdString(second.SourceVobPath)) + " 0xbd " +
-                                           inQuotes(QString::fromStdString(second.AudioStreamPath)) + " 0x80";
+        const std::string second_command = audioCommand(second, missingTool);
         expected.banner(1)
             .stepStart(msg_audioDemux, second_command)
             .error(second_command + Msg(msg_commandAborted))
@@ -234,12 +233,7 @@ void TestRun::runsWithErrors()
             .end();
     }
     if (kind != QLatin1String("no tool"))
-        expected.banner(1)
-            .stepStart(msg_audioDemux, audioCommand(second))
-            .stepEnd(Msg(msg_done))
-            .stepStart(msg_videoDemux, videoCommand(second))
-            .stepEnd(Msg(msg_done))
-            .end();
+        demuxRuns(expected.banner(1), second).end();
 
     startAndWaitForEnd();
     compareLog(expected);
@@ -333,13 +327,8 @@ void TestRun::stepSecondsIgnoreAWallClockJump()
     w->release();
     QTRY_VERIFY_WITH_TIMEOUT(!form->TasksRunning, kWait);
 
-    compareLog(ExpectedLog()
-                   .banner(0)
-                   .stepStart(msg_audioDemux, audioCommand(task))
-                   .stepEnd(Msg(msg_done))
-                   .stepStart(msg_videoDemux, videoCommand(task))
-                   .stepEnd(Msg(msg_done))
-                   .end());
+    ExpectedLog expected;
+    compareLog(demuxRuns(expected.banner(0), task).end());
     const QRegularExpression after(QStringLiteral("after (\\d+)s $"));
     int stepEnds = 0;
     for (const QByteArray &line : logLines())
